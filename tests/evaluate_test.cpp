@@ -1,0 +1,79 @@
+#include "evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "graphs.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Evaluation : public testing::Test {
+protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    grafov = 0;
+  }
+  // Fixed per test: the death-test child runs in a process of its own.
+  std::string out_path = testing::TempDir() + "evaluate_out_" +
+                         testing::UnitTest::GetInstance()->current_test_info()->name();
+};
+
+TEST_F(Evaluation, EqualValueIsCountedNotReported) {
+  load_graph(5, cycle_edges(0, 5));
+  cyclepp = 112;
+  evaluate_graph();
+  evaluate_graph();
+  EXPECT_EQ(grafov, 2);
+}
+
+TEST_F(Evaluation, BetterGraphIsReportedLineByLine) {
+  // The 5-cycle with a chord against a lowered value: the driver's first line and all 1 + 25
+  // report lines reach the file although nothing is flushed by hand.
+  edge_list graph = join(cycle_edges(0, 5), {{0, 2}});
+  EXPECT_EXIT(
+      {
+        std::freopen(out_path.c_str(), "w", stdout);
+        start_run(5);
+        load_graph(5, graph);
+        cyclepp = 10;
+        evaluate_graph();
+      },
+      testing::ExitedWithCode(0), "");
+  std::string expected = "Jednoduchy cyklus ma 112 pp\n";
+  vvi lists = lists_of(5, graph);
+  expected += std::to_string(count_pp(lists)) + "\n";
+  for (int i = 0; i < 5; i++)
+    for (int j = 0; j < 5; j++) {
+      bool edge = false;
+      for (auto [u, v] : graph) edge |= (u == i && v == j) || (u == j && v == i);
+      expected += edge ? "1\n" : "0\n";
+    }
+  EXPECT_EQ(read_file(out_path), expected);
+  std::remove(out_path.c_str());
+}
+
+TEST_F(Evaluation, AsymmetricMatrixFailsWithStatusOne) {
+  load_graph(5, cycle_edges(0, 5));
+  adjmatrix[1] |= std::uint64_t{1} << 3;
+  cyclepp = 0;
+  EXPECT_EXIT(
+      {
+        std::freopen(out_path.c_str(), "w", stdout);
+        evaluate_graph();
+      },
+      testing::ExitedWithCode(1), "^Nesymetricka matica susednosti!\n$");
+  EXPECT_EQ(read_file(out_path), "");
+  std::remove(out_path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "minimality.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "workspace.h"
+
+ll dfs(int v, int pred, ll& num, vi& renumber, int actn, bool& bridge) {
+  renumber[v] = num;
+  ll minup = num;
+  for (int i = 0; i < actn; i++) {
+    if (i == pred || !has_edge(v, i)) continue;
+    if (renumber[i] == -1) {
+      num += 1;
+      minup = std::min(minup, dfs(i, v, num, renumber, actn, bridge));
+    } else {
+      minup = std::min(minup, renumber[i]);
+    }
+  }
+  if (v != 0 && minup == renumber[v]) bridge = true;
+  return minup;
+}
+
+bool minimallyconnected(int actn) {
+  if (actn <= 0) return true;
+  for (int i = 0; i < actn; i++)
+    for (int j = 0; j < actn; j++) {
+      if (!has_edge(i, j)) continue;
+      if (i == j) {
+        std::fputs("Slucka v grafe!!!\n", stderr);
+        std::exit(1);
+      }
+      vi renumber(actn, -1);
+      set_edge(i, j, false);
+      ll num = 0;
+      bool bridge = false;
+      dfs(0, -1, num, renumber, actn, bridge);
+      set_edge(i, j, true);
+      if (!bridge) return false;
+    }
+  return true;
+}

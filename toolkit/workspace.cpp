@@ -1,0 +1,106 @@
+#include "workspace.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+int n = 0;
+std::vector<std::uint64_t> adjmatrix;
+ll cyclepp = 0;
+ll grafov = 0;
+
+void set_edge(int u, int v, bool on) {
+  if (on) {
+    adjmatrix[u] |= std::uint64_t{1} << v;
+    adjmatrix[v] |= std::uint64_t{1} << u;
+  } else {
+    adjmatrix[u] &= ~(std::uint64_t{1} << v);
+    adjmatrix[v] &= ~(std::uint64_t{1} << u);
+  }
+}
+
+void lay_path(int first, int count) {
+  for (int t = 0; t + 1 < count; t++) set_edge(first + t, first + t + 1, true);
+}
+
+void clear_path(int first, int count) {
+  for (int t = 0; t + 1 < count; t++) set_edge(first + t, first + t + 1, false);
+}
+
+void lay_cycle(int c) {
+  for (int j = 0; j < c; j++) set_edge(j, (j + 1) % c, true);
+}
+
+void clear_cycle(int c) {
+  for (int j = 0; j < c; j++) set_edge(j, (j + 1) % c, false);
+}
+
+bool read_vertex_count(std::istream& in, int& value, std::string& shown) {
+  constexpr std::size_t show_limit = 40;
+  shown.clear();
+  in >> std::ws;
+  auto peek_is = [&](auto pred) {
+    int c = in.peek();
+    return c != std::char_traits<char>::eof() && pred(static_cast<unsigned char>(c));
+  };
+  if (peek_is([](unsigned char c) { return c == '+' || c == '-'; }))
+    shown.push_back(static_cast<char>(in.get()));
+  long long magnitude = 0;
+  bool digits = false;
+  bool overflow = false;
+  while (peek_is([](unsigned char c) { return std::isdigit(c) != 0; })) {
+    char c = static_cast<char>(in.get());
+    digits = true;
+    if (shown.size() < show_limit) shown.push_back(c);
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > (1LL << 32)) overflow = true, magnitude = 1LL << 32;
+  }
+  if (!digits) {
+    // Show the whole offending token so the complaint says what was there.
+    while (shown.size() < show_limit && peek_is([](unsigned char c) { return !std::isspace(c); }))
+      shown.push_back(static_cast<char>(in.get()));
+    return false;
+  }
+  long long v = (!shown.empty() && shown[0] == '-') ? -magnitude : magnitude;
+  if (overflow || v < INT32_MIN || v > INT32_MAX || v < min_vertices || v > max_vertices)
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+void reject_vertex_count(const char* program, const std::string& shown, const char* where) {
+  if (shown.empty())
+    std::fprintf(stderr, "%s: no vertex count on %s; expected an integer n with %d <= n <= %d\n",
+                 program, where, min_vertices, max_vertices);
+  else
+    std::fprintf(stderr,
+                 "%s: bad vertex count \"%s\" on %s; expected an integer n with %d <= n <= %d\n",
+                 program, shown.c_str(), where, min_vertices, max_vertices);
+  std::exit(2);
+}
+
+void start_run_from_stdin(const char* program) {
+  int vertices = 0;
+  std::string shown;
+  if (!read_vertex_count(std::cin, vertices, shown))
+    reject_vertex_count(program, shown, "standard input");
+  start_run(vertices);
+}
+
+void start_run(int vertices) {
+  n = vertices;
+  vvi edges(n);
+  adjmatrix.assign(n, 0);
+  for (int i = 0; i < n; i++) {
+    edges[i].push_back((i + 1) % n);
+    edges[(i + 1) % n].push_back(i);
+  }
+  cyclepp = count_pp(edges);
+  std::printf("Jednoduchy cyklus ma %lld pp\n", cyclepp);
+}
+
+int finish_run() {
+  std::printf("Mame %lld grafov.\n", grafov);
+  return 0;
+}

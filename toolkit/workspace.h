@@ -1,0 +1,48 @@
+// The shared workspace of a search: vertex count, adjacency matrix, the cycle's pp value and the
+// count of completed graphs, with the edit operations and the run driver's steps.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "pp2p.h"
+
+// Largest vertex count served: from 46 on the cycle's pp value leaves 64 bits.
+constexpr int max_vertices = 45;
+constexpr int min_vertices = 2;
+
+extern int n;
+// One 64-bit word per row: bit v of adjmatrix[u] set means the edge u-v exists.
+extern std::vector<std::uint64_t> adjmatrix;
+extern ll cyclepp;
+extern ll grafov;
+
+inline bool has_edge(int u, int v) {
+  return (adjmatrix[u] >> v) & 1U;
+}
+
+void set_edge(int u, int v, bool on);
+void lay_path(int first, int count);
+void clear_path(int first, int count);
+void lay_cycle(int c);
+void clear_cycle(int c);
+
+// Parses a vertex count the way formatted extraction reads it: leading white space skipped, an
+// optional sign and digits, the rest left unread. Returns false, with `shown` holding what was
+// read, when there is no number, it does not fit in 32 bits, or it lies outside 2..45.
+bool read_vertex_count(std::istream& in, int& value, std::string& shown);
+
+// Writes the one-line complaint about a bad vertex count and exits with status 2.
+[[noreturn]] void reject_vertex_count(const char* program, const std::string& shown,
+                                      const char* where);
+
+// Reads n from standard input, rejecting bad input, then starts the run.
+void start_run_from_stdin(const char* program);
+
+// Sizes the workspace for `vertices`, computes the cycle's pp value and writes the first line.
+void start_run(int vertices);
+
+// Writes the closing count line; returns the process status.
+int finish_run();
