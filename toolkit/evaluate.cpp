@@ -5,14 +5,23 @@
 
 #include "workspace.h"
 
-void write_report(ll pp) {
-  std::printf("%lld\n", pp);
+ll threshold = 0;
+bool ties = false;
+
+void write_report(u128 pp, const mask* rows) {
+  char digits[48];
+  std::printf("%s\n", to_decimal(pp, digits));
   std::fflush(stdout);
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++) {
-      std::fputs(has_edge(i, j) ? "1\n" : "0\n", stdout);
+      std::fputs((rows[i] >> j) & 1U ? "1\n" : "0\n", stdout);
       std::fflush(stdout);
     }
+}
+
+void found_graph(u128 pp, const mask* rows) {
+  write_report(pp, rows);
+  std::exit(0);
 }
 
 void evaluate_graph() {
@@ -29,8 +38,5 @@ void evaluate_graph() {
     for (int j = 0; j < n; j++)
       if (has_edge(i, j)) edges[i].push_back(j);
   ll pp = count_pp(edges);
-  if (pp > cyclepp) {
-    write_report(pp);
-    std::exit(0);
-  }
+  if (pp > cyclepp) found_graph(static_cast<u128>(pp), adjmatrix.data());
 }

@@ -1,12 +1,27 @@
 // Valuation of a completed graph against the cycle.
 #pragma once
 
+#include "kernels.h"
 #include "pp2p.h"
+
+// The value a completed graph is compared with: the cycle's pp value unless set otherwise.
+extern ll threshold;
+// When set, a completed graph wins with a value equal to the threshold too.
+extern bool ties;
+
+inline bool wins(u128 pp) {
+  if (threshold < 0) return true;
+  return ties ? pp >= static_cast<u128>(threshold) : pp > static_cast<u128>(threshold);
+}
 
 // Counts the completed graph on the workspace, checks the matrix is symmetric, values it, and
 // when it beats the cycle writes the report and ends the process with status 0.
 void evaluate_graph();
 
-// Writes the report of a graph that beats the cycle: its pp value, then the n*n matrix entries
-// one per line, each line flushed.
-void write_report(ll pp);
+// A completed graph on n vertices, given by its rows, that wins: writes the report and ends the
+// run with status 0.
+[[noreturn]] void found_graph(u128 pp, const mask* rows);
+
+// Writes the report of a graph: its pp value, then the n*n matrix entries one per line, each line
+// flushed.
+void write_report(u128 pp, const mask* rows);

@@ -1,5 +1,7 @@
 #include "workspace.h"
 
+#include "evaluate.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,7 @@ void start_run(int vertices) {
     edges[(i + 1) % n].push_back(i);
   }
   cyclepp = count_pp(edges);
+  threshold = cyclepp;
   std::printf("Jednoduchy cyklus ma %lld pp\n", cyclepp);
 }
 

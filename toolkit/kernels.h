@@ -1,0 +1,31 @@
+// Bit-parallel kernels the searches run on: rows of the adjacency matrix as 64-bit words.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+using mask = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
+
+constexpr mask bit(int v) { return mask{1} << v; }
+constexpr mask low_bits(int count) { return count >= 64 ? ~mask{0} : bit(count) - 1; }
+inline int lowest(mask m) { return std::countr_zero(m); }
+
+// pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored).
+u128 pack_value(const mask* rows, int m);
+
+// out[v] = min(shortest distance from src to v, cap) for v < m.
+void capped_distances(const mask* rows, int m, int src, int cap, std::uint8_t* out);
+
+// min(longest-path entry of the pair, cap): the longest simple path over vertices below m that
+// starts at s and never goes on from g. Stops as soon as a path of cap edges is found.
+int capped_longest_path(const mask* rows, int m, int s, int g, int cap);
+
+// 3^r for r <= 63.
+u128 power_of_three(int r);
+
+// pp value of the path on s vertices.
+u128 path_pp(int s);
+
+// Decimal digits of a 128-bit count.
+const char* to_decimal(u128 value, char (&buffer)[48]);

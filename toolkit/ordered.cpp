@@ -1,0 +1,234 @@
+#include "ordered.h"
+
+#include <algorithm>
+
+#include "evaluate.h"
+#include "kernels.h"
+#include "workspace.h"
+
+namespace {
+
+// The 2-edge cuts of the partial graph, which is minimally 2-edge-connected: its edges fall into
+// classes in which every two edges form a 2-edge cut, and removing a class of m edges leaves m
+// components (beads) joined in a ring by the class's edges. A new ear from j to k keeps the graph
+// minimal exactly when, in every class, j and k lie in one bead or in beads that are not
+// neighbours on the ring; the ear then splits each ring it crosses into its two arcs.
+struct cut_classes {
+  int count;
+  int start[65];  // class c holds the beads ring[start[c]] .. ring[start[c + 1] - 1], in ring order
+  mask ring[128]; // a minimal graph on n vertices has at most 2n - 3 edges, one bead per edge
+};
+
+struct search_state {
+  int n;
+  ear_bound bound;
+  mask adj[64];
+  std::uint64_t count;
+};
+
+int bead_of(const mask* beads, int v) {
+  int i = 0;
+  while (!((beads[i] >> v) & 1U)) i++;
+  return i;
+}
+
+// Vertices that may not be joined to j by an ear: the ring neighbours of j's bead in every class.
+mask ring_neighbours(const cut_classes& cc, int j) {
+  mask nb = 0;
+  for (int c = 0; c < cc.count; c++) {
+    const mask* beads = cc.ring + cc.start[c];
+    int m = cc.start[c + 1] - cc.start[c];
+    int a = bead_of(beads, j);
+    nb |= beads[(a + 1) % m] | beads[(a + m - 1) % m];
+  }
+  return nb;
+}
+
+// The classes after an ear of the vertices `fresh` from j to k (j == k for a closed ear) on a
+// graph whose vertices are `old`.
+void add_ear(const cut_classes& from, cut_classes& to, int j, int k, mask old, mask fresh) {
+  int pos = 0;
+  to.count = 0;
+  auto begin_class = [&] { to.start[to.count++] = pos; };
+  for (int c = 0; c < from.count; c++) {
+    const mask* beads = from.ring + from.start[c];
+    int m = from.start[c + 1] - from.start[c];
+    int a = bead_of(beads, j);
+    int b = bead_of(beads, k);
+    if (a == b) {
+      begin_class();
+      for (int i = 0; i < m; i++) to.ring[pos++] = beads[i] | (i == a ? fresh : 0);
+      continue;
+    }
+    // The edges from bead a round to bead b become one class, the rest another; in each, the
+    // beads off that arc merge with the ear into one.
+    for (int pass = 0; pass < 2; pass++) {
+      int from_bead = pass == 0 ? a : b;
+      int to_bead = pass == 0 ? b : a;
+      mask merged = fresh;
+      for (int i = to_bead;; i = (i + 1) % m) {
+        merged |= beads[i];
+        if (i == from_bead) break;
+      }
+      begin_class();
+      to.ring[pos++] = merged;
+      for (int i = (from_bead + 1) % m; i != to_bead; i = (i + 1) % m) to.ring[pos++] = beads[i];
+    }
+  }
+  // The ear's own edges: the old graph and each new vertex alone.
+  begin_class();
+  to.ring[pos++] = old;
+  for (mask f = fresh; f; f &= f - 1) to.ring[pos++] = bit(lowest(f));
+  to.start[to.count] = pos;
+}
+
+void join(search_state& st, int u, int v) {
+  st.adj[u] |= bit(v);
+  st.adj[v] |= bit(u);
+}
+
+void part(search_state& st, int u, int v) {
+  st.adj[u] &= ~bit(v);
+  st.adj[v] &= ~bit(u);
+}
+
+void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
+  auto edit = on ? join : part;
+  int last = next + s - 1;
+  for (int v = next; v < last; v++) edit(st, v, v + 1);
+  edit(st, j, next);
+  edit(st, k, last);
+}
+
+void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
+
+// Lays the ear, then values the completed graph or grows the partial one, and takes it away.
+void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
+           bool live) {
+  lay_ear(st, next, s, j, k, true);
+  if (next + s == st.n) {
+    st.count++;
+    if (live) {
+      u128 pp = pack_value(st.adj, st.n);
+      if (wins(pp)) found_graph(pp, st.adj);
+    }
+  } else {
+    cut_classes grown;
+    add_ear(cc, grown, j, k, low_bits(next), low_bits(next + s) & ~low_bits(next));
+    grow(st, grown, next + s, maxcycle, pii(j, k), live);
+  }
+  lay_ear(st, next, s, j, k, false);
+}
+
+// Breadth-first layers from src over the vertices in `allowed`, up to distance max_d; returns the
+// ball of radius max_d and writes each reached vertex's distance.
+mask distances_up_to(const mask* rows, mask allowed, int src, int max_d, std::uint8_t* dist) {
+  mask seen = bit(src);
+  mask frontier = seen;
+  dist[src] = 0;
+  for (int d = 1; d <= max_d && frontier; d++) {
+    mask reached = 0;
+    for (mask f = frontier; f; f &= f - 1) reached |= rows[lowest(f)];
+    frontier = reached & allowed & ~seen;
+    seen |= frontier;
+    for (mask f = frontier; f; f &= f - 1) dist[lowest(f)] = static_cast<std::uint8_t>(d);
+  }
+  return seen;
+}
+
+// One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
+// winning graph, so its completed graphs are only counted.
+void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live) {
+  const int n = st.n;
+  const int left = n - next;
+  // An ear of s new vertices multiplies the pp sum (every packing weighted by the final n) by at
+  // most path_pp(s) / 2^s, the factor of a lone path: 3/2 for one vertex, 2 for two, 5/2 for
+  // three. So below this graph an ear of s vertices leads only to graphs whose pp value is at
+  // most pp * path_pp(s) * 3^(left - s); an ear size whose bound cannot win is only counted.
+  bool live_size[64] = {};
+  if (live) {
+    u128 pp = pack_value(st.adj, next);
+    live = false;
+    for (int s = 1; s <= left; s++)
+      live |= live_size[s] = wins(pp * path_pp(s) * power_of_three(left - s));
+  }
+
+  const int first_j = std::max(0, minadd.first);
+  if (left > 1) {
+    for (int s = 2; s <= std::min(maxcycle - 1, left); s++) {
+      if (next + s == n && !live_size[s]) {
+        st.count += static_cast<std::uint64_t>(next - first_j);
+        continue;
+      }
+      for (int j = first_j; j < next; j++) child(st, cc, next, maxcycle, s, j, j, live_size[s]);
+    }
+  }
+
+  // Open ears: pairs k < j, not below minadd, not adjacent, with table entry + 1 < maxcycle, that
+  // keep the graph minimal; kept in (j, k) order with their entries.
+  struct candidate {
+    std::int8_t j, k, entry;
+  };
+  candidate cands[64 * 63 / 2];
+  int ncands = 0;
+  const bool longest = st.bound == ear_bound::longest && left > 2;
+  const bool count_only = left == 1 && !live;
+  const mask placed = low_bits(next);
+  std::uint8_t dist[64];
+  for (int j = std::max(1, minadd.first); j < next; j++) {
+    mask ks = low_bits(j) & ~st.adj[j];
+    if (j == minadd.first) ks &= ~low_bits(minadd.second);
+    if (!ks) continue;
+    if (!longest) ks &= distances_up_to(st.adj, placed, j, maxcycle - 2, dist);
+    if (!ks) continue;
+    ks &= ~ring_neighbours(cc, j);
+    if (count_only) {
+      st.count += static_cast<std::uint64_t>(std::popcount(ks));
+      continue;
+    }
+    for (; ks; ks &= ks - 1) {
+      int k = lowest(ks);
+      int entry = longest ? capped_longest_path(st.adj, next, k, j, maxcycle - 1) : dist[k];
+      if (entry + 1 < maxcycle)
+        cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
+                                    static_cast<std::int8_t>(entry)};
+    }
+  }
+  for (int s = 1; s <= left; s++) {
+    bool any = false;
+    for (int i = 0; i < ncands; i++) {
+      if (cands[i].entry + s >= maxcycle) continue;
+      any = true;
+      if (next + s == n && !live_size[s])
+        st.count++;
+      else
+        child(st, cc, next, maxcycle, s, cands[i].j, cands[i].k, live_size[s]);
+    }
+    if (!any) break;
+  }
+}
+
+} // namespace
+
+void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
+  // Entered at the seeding call: every start cycle in turn.
+  (void)next;
+  (void)maxcycle;
+  static search_state st;
+  st = search_state{};
+  st.n = n;
+  st.bound = bound;
+  for (int c = 3; c < n; c++) {
+    cut_classes cycle;
+    cycle.count = 1;
+    cycle.start[0] = 0;
+    cycle.start[1] = c;
+    for (int v = 0; v < c; v++) {
+      cycle.ring[v] = bit(v);
+      join(st, v, (v + 1) % c);
+    }
+    grow(st, cycle, c, c, minadd, true);
+    for (int v = 0; v < c; v++) part(st, v, (v + 1) % c);
+  }
+  grafov += static_cast<ll>(st.count);
+}
