@@ -39,7 +39,7 @@ mask ring_neighbours(const cut_classes& cc, int j) {
     const mask* beads = cc.ring + cc.start[c];
     int m = cc.start[c + 1] - cc.start[c];
     int a = bead_of(beads, j);
-    nb |= beads[(a + 1) % m] | beads[(a + m - 1) % m];
+    nb |= beads[a + 1 == m ? 0 : a + 1] | beads[a == 0 ? m - 1 : a - 1];
   }
   return nb;
 }
@@ -66,13 +66,14 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, mask old, m
       int from_bead = pass == 0 ? a : b;
       int to_bead = pass == 0 ? b : a;
       mask merged = fresh;
-      for (int i = to_bead;; i = (i + 1) % m) {
+      auto after = [m](int i) { return i + 1 == m ? 0 : i + 1; };
+      for (int i = to_bead;; i = after(i)) {
         merged |= beads[i];
         if (i == from_bead) break;
       }
       begin_class();
       to.ring[pos++] = merged;
-      for (int i = (from_bead + 1) % m; i != to_bead; i = (i + 1) % m) to.ring[pos++] = beads[i];
+      for (int i = after(from_bead); i != to_bead; i = after(i)) to.ring[pos++] = beads[i];
     }
   }
   // The ear's own edges: the old graph and each new vertex alone.
@@ -120,20 +121,20 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
   lay_ear(st, next, s, j, k, false);
 }
 
-// Breadth-first layers from src over the vertices in `allowed`, up to distance max_d; returns the
-// ball of radius max_d and writes each reached vertex's distance.
-mask distances_up_to(const mask* rows, mask allowed, int src, int max_d, std::uint8_t* dist) {
+// Breadth-first search from src over the vertices in `allowed`, up to distance max_d or until
+// every vertex of `wanted` is reached; layer[d] receives the vertices at distance d. Returns the
+// number of layers written.
+int layers_up_to(const mask* rows, mask allowed, int src, int max_d, mask wanted, mask* layer) {
   mask seen = bit(src);
-  mask frontier = seen;
-  dist[src] = 0;
-  for (int d = 1; d <= max_d && frontier; d++) {
+  layer[0] = seen;
+  int d = 0;
+  while (d < max_d && layer[d] && (wanted & ~seen)) {
     mask reached = 0;
-    for (mask f = frontier; f; f &= f - 1) reached |= rows[lowest(f)];
-    frontier = reached & allowed & ~seen;
-    seen |= frontier;
-    for (mask f = frontier; f; f &= f - 1) dist[lowest(f)] = static_cast<std::uint8_t>(d);
+    for (mask f = layer[d]; f; f &= f - 1) reached |= rows[lowest(f)];
+    layer[++d] = reached & allowed & ~seen;
+    seen |= layer[d];
   }
-  return seen;
+  return d + 1;
 }
 
 // One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
@@ -174,12 +175,18 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   const bool longest = st.bound == ear_bound::longest && left > 2;
   const bool count_only = left == 1 && !live;
   const mask placed = low_bits(next);
-  std::uint8_t dist[64];
+  mask layer[64];
   for (int j = std::max(1, minadd.first); j < next; j++) {
     mask ks = low_bits(j) & ~st.adj[j];
     if (j == minadd.first) ks &= ~low_bits(minadd.second);
     if (!ks) continue;
-    if (!longest) ks &= distances_up_to(st.adj, placed, j, maxcycle - 2, dist);
+    int layers = 0;
+    if (!longest) {
+      layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
+      mask ball = 0;
+      for (int d = 0; d < layers; d++) ball |= layer[d];
+      ks &= ball;
+    }
     if (!ks) continue;
     ks &= ~ring_neighbours(cc, j);
     if (count_only) {
@@ -188,7 +195,11 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     }
     for (; ks; ks &= ks - 1) {
       int k = lowest(ks);
-      int entry = longest ? capped_longest_path(st.adj, next, k, j, maxcycle - 1) : dist[k];
+      int entry = 0;
+      if (longest)
+        entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
+      else
+        while (!((layer[entry] >> k) & 1U)) entry++;
       if (entry + 1 < maxcycle)
         cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
                                     static_cast<std::int8_t>(entry)};
