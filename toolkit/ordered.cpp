@@ -17,6 +17,7 @@ struct cut_classes {
   int count;
   int start[65];  // class c holds the beads ring[start[c]] .. ring[start[c + 1] - 1], in ring order
   mask ring[128]; // a minimal graph on n vertices has at most 2n - 3 edges, one bead per edge
+  std::uint8_t where[64][64]; // where[c][v]: the bead of class c that holds vertex v
 };
 
 struct search_state {
@@ -26,60 +27,67 @@ struct search_state {
   std::uint64_t count;
 };
 
-int bead_of(const mask* beads, int v) {
-  int i = 0;
-  while (!((beads[i] >> v) & 1U)) i++;
-  return i;
-}
-
 // Vertices that may not be joined to j by an ear: the ring neighbours of j's bead in every class.
 mask ring_neighbours(const cut_classes& cc, int j) {
   mask nb = 0;
   for (int c = 0; c < cc.count; c++) {
     const mask* beads = cc.ring + cc.start[c];
     int m = cc.start[c + 1] - cc.start[c];
-    int a = bead_of(beads, j);
+    int a = cc.where[c][j];
     nb |= beads[a + 1 == m ? 0 : a + 1] | beads[a == 0 ? m - 1 : a - 1];
   }
   return nb;
 }
 
 // The classes after an ear of the vertices `fresh` from j to k (j == k for a closed ear) on a
-// graph whose vertices are `old`.
-void add_ear(const cut_classes& from, cut_classes& to, int j, int k, mask old, mask fresh) {
+// graph of the vertices 0..placed-1.
+void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed, mask fresh) {
   int pos = 0;
   to.count = 0;
-  auto begin_class = [&] { to.start[to.count++] = pos; };
+  // Starts a class whose beads are the ones written from here on; `where` is filled by the
+  // caller or by end_class.
+  auto begin_class = [&] {
+    to.start[to.count] = pos;
+    return to.count++;
+  };
+  auto index_beads = [&](int c) {
+    for (int i = to.start[c]; i < pos; i++)
+      for (mask f = to.ring[i]; f; f &= f - 1) to.where[c][lowest(f)] = std::uint8_t(i - to.start[c]);
+  };
   for (int c = 0; c < from.count; c++) {
     const mask* beads = from.ring + from.start[c];
     int m = from.start[c + 1] - from.start[c];
-    int a = bead_of(beads, j);
-    int b = bead_of(beads, k);
+    int a = from.where[c][j];
+    int b = from.where[c][k];
     if (a == b) {
-      begin_class();
+      int d = begin_class();
       for (int i = 0; i < m; i++) to.ring[pos++] = beads[i] | (i == a ? fresh : 0);
+      std::copy(from.where[c], from.where[c] + placed, to.where[d]);
+      for (mask f = fresh; f; f &= f - 1) to.where[d][lowest(f)] = std::uint8_t(a);
       continue;
     }
     // The edges from bead a round to bead b become one class, the rest another; in each, the
     // beads off that arc merge with the ear into one.
+    auto after = [m](int i) { return i + 1 == m ? 0 : i + 1; };
     for (int pass = 0; pass < 2; pass++) {
       int from_bead = pass == 0 ? a : b;
       int to_bead = pass == 0 ? b : a;
       mask merged = fresh;
-      auto after = [m](int i) { return i + 1 == m ? 0 : i + 1; };
       for (int i = to_bead;; i = after(i)) {
         merged |= beads[i];
         if (i == from_bead) break;
       }
-      begin_class();
+      int d = begin_class();
       to.ring[pos++] = merged;
       for (int i = after(from_bead); i != to_bead; i = after(i)) to.ring[pos++] = beads[i];
+      index_beads(d);
     }
   }
   // The ear's own edges: the old graph and each new vertex alone.
-  begin_class();
-  to.ring[pos++] = old;
+  int d = begin_class();
+  to.ring[pos++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) to.ring[pos++] = bit(lowest(f));
+  index_beads(d);
   to.start[to.count] = pos;
 }
 
@@ -115,7 +123,7 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
     }
   } else {
     cut_classes grown;
-    add_ear(cc, grown, j, k, low_bits(next), low_bits(next + s) & ~low_bits(next));
+    add_ear(cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
     grow(st, grown, next + s, maxcycle, pii(j, k), live);
   }
   lay_ear(st, next, s, j, k, false);
@@ -180,6 +188,8 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     mask ks = low_bits(j) & ~st.adj[j];
     if (j == minadd.first) ks &= ~low_bits(minadd.second);
     if (!ks) continue;
+    ks &= ~ring_neighbours(cc, j);
+    if (!ks) continue;
     int layers = 0;
     if (!longest) {
       layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
@@ -188,7 +198,6 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
       ks &= ball;
     }
     if (!ks) continue;
-    ks &= ~ring_neighbours(cc, j);
     if (count_only) {
       st.count += static_cast<std::uint64_t>(std::popcount(ks));
       continue;
@@ -236,6 +245,7 @@ void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
     cycle.start[1] = c;
     for (int v = 0; v < c; v++) {
       cycle.ring[v] = bit(v);
+      cycle.where[0][v] = static_cast<std::uint8_t>(v);
       join(st, v, (v + 1) % c);
     }
     grow(st, cycle, c, c, minadd, true);
