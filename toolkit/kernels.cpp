@@ -1,16 +1,32 @@
 #include "kernels.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-// Counts the 2-packings that extend the chosen set by vertices of `open`, by size.
-void count_packings(const mask* close, mask open, int size, std::uint64_t* hist) {
-  hist[size] += 1;
+// Sum of 2^(shift - |S|) over the sets S of vertices of `open` that extend the chosen set to a
+// 2-packing; with `marginal`, also adds to marginal[v] the part of the sum whose S contains v.
+template <class T>
+T packing_sum(const mask* close, mask open, int shift, T* marginal) {
+  T total = T{1} << shift;
   for (; open; open &= open - 1) {
     int v = lowest(open);
     // Vertices below v are decided (skipped) on this branch, so only later ones stay open.
-    count_packings(close, open & ~close[v] & ~(bit(v) - 1), size + 1, hist);
+    T with_v = packing_sum(close, open & ~close[v] & ~(bit(v) - 1), shift - 1, marginal);
+    if (marginal) marginal[v] += with_v;
+    total += with_v;
+  }
+  return total;
+}
+
+// Closed distance-2 neighbourhoods of the vertices 0..m-1.
+void close_rows(const mask* rows, int m, mask* close) {
+  mask placed = low_bits(m);
+  for (int v = 0; v < m; v++) {
+    mask c = rows[v] | bit(v);
+    for (mask nb = rows[v] & placed; nb; nb &= nb - 1) c |= rows[lowest(nb)];
+    close[v] = c & placed;
   }
 }
 
@@ -34,18 +50,22 @@ bool walk(const mask* rows, mask allowed, int v, int g, mask visited, int len, i
 } // namespace
 
 u128 pack_value(const mask* rows, int m) {
-  mask placed = low_bits(m);
   mask close[64];
-  for (int v = 0; v < m; v++) {
-    mask c = rows[v] | bit(v);
-    for (mask nb = rows[v] & placed; nb; nb &= nb - 1) c |= rows[lowest(nb)];
-    close[v] = c & placed;
-  }
-  std::uint64_t hist[65] = {};
-  count_packings(close, placed, 0, hist);
-  u128 value = 0;
-  for (int k = 0; k <= m; k++) value += u128{hist[k]} << (m - k);
-  return value;
+  close_rows(rows, m, close);
+  // A graph on at most 40 vertices has a pp value below 3^40 < 2^64.
+  if (m <= 40) return packing_sum<std::uint64_t>(close, low_bits(m), m, nullptr);
+  return packing_sum<u128>(close, low_bits(m), m, nullptr);
+}
+
+u128 pack_marginals(const mask* rows, int m, u128* marginal) {
+  mask close[64];
+  close_rows(rows, m, close);
+  std::fill(marginal, marginal + m, u128{0});
+  if (m > 40) return packing_sum<u128>(close, low_bits(m), m, marginal);
+  std::uint64_t narrow[64] = {};
+  u128 total = packing_sum<std::uint64_t>(close, low_bits(m), m, narrow);
+  std::copy(narrow, narrow + m, marginal);
+  return total;
 }
 
 void capped_distances(const mask* rows, int m, int src, int cap, std::uint8_t* out) {
@@ -100,4 +120,12 @@ const char* to_decimal(u128 value, char (&buffer)[48]) {
     value /= 10;
   } while (value != 0);
   return p;
+}
+
+u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e) {
+  // Weight 2^(s - |X|) of the path packings X that hold the ear's first vertex, and of those
+  // that hold its second.
+  u128 first = s == 1 ? 1 : s == 2 ? 2 : 4 * path_pp(s - 3);
+  u128 second = s == 1 ? 0 : s == 2 ? 2 : s == 3 ? 4 : 8 * path_pp(s - 4);
+  return pp * (path_pp(s) - first - second) + avoid_near_e * first + avoid_e * second;
 }

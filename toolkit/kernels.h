@@ -14,6 +14,9 @@ inline int lowest(mask m) { return std::countr_zero(m); }
 // pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored).
 u128 pack_value(const mask* rows, int m);
 
+// The same, and marginal[v] = the part of the sum from packings that contain v.
+u128 pack_marginals(const mask* rows, int m, u128* marginal);
+
 // out[v] = min(shortest distance from src to v, cap) for v < m.
 void capped_distances(const mask* rows, int m, int src, int cap, std::uint8_t* out);
 
@@ -26,6 +29,13 @@ u128 power_of_three(int r);
 
 // pp value of the path on s vertices.
 u128 path_pp(int s);
+
+// Bound for the pp value of a graph after an ear of s new vertices whose first vertex is joined
+// to vertex e, from the graph's pp value and the parts of it from packings that avoid e and that
+// avoid e's closed neighbourhood: a packing of the new graph is an old packing together with a
+// 2-packing of the ear's path, and a new vertex at distance 1 (or 2) from e admits only old
+// packings that avoid e's neighbourhood (or e).
+u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e);
 
 // Decimal digits of a 128-bit count.
 const char* to_decimal(u128 value, char (&buffer)[48]);

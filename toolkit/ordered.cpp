@@ -155,12 +155,39 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   // three. So below this graph an ear of s vertices leads only to graphs whose pp value is at
   // most pp * path_pp(s) * 3^(left - s); an ear size whose bound cannot win is only counted.
   bool live_size[64] = {};
+  u128 pp = 0;
+  u128 avoid[64];
+  u128 avoid_near[64];
   if (live) {
-    u128 pp = pack_value(st.adj, next);
+    pp = pack_marginals(st.adj, next, avoid);
     live = false;
     for (int s = 1; s <= left; s++)
       live |= live_size[s] = wins(pp * path_pp(s) * power_of_three(left - s));
   }
+  if (live) {
+    // avoid[v] holds the part of pp from packings that contain v; a packing holds at most one
+    // vertex of a closed neighbourhood, so those parts add up over it.
+    for (int v = 0; v < next; v++) {
+      u128 near = 0;
+      for (mask nb = st.adj[v] | bit(v); nb; nb &= nb - 1) near += avoid[lowest(nb)];
+      avoid_near[v] = pp - near;
+    }
+    for (int v = 0; v < next; v++) avoid[v] = pp - avoid[v];
+  }
+  // Sharper, per ear: the bound after the ear from either end.
+  auto ear_live = [&](int s, int j, int k) {
+    if (!live_size[s]) return false;
+    u128 after = std::min(ear_value_bound(s, pp, avoid[j], avoid_near[j]),
+                          ear_value_bound(s, pp, avoid[k], avoid_near[k]));
+    return wins(after * power_of_three(left - s));
+  };
+  auto try_ear = [&](int s, int j, int k) {
+    bool child_live = ear_live(s, j, k);
+    if (next + s == n && !child_live)
+      st.count++;
+    else
+      child(st, cc, next, maxcycle, s, j, k, child_live);
+  };
 
   const int first_j = std::max(0, minadd.first);
   if (left > 1) {
@@ -169,7 +196,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
         st.count += static_cast<std::uint64_t>(next - first_j);
         continue;
       }
-      for (int j = first_j; j < next; j++) child(st, cc, next, maxcycle, s, j, j, live_size[s]);
+      for (int j = first_j; j < next; j++) try_ear(s, j, j);
     }
   }
 
@@ -222,7 +249,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
       if (next + s == n && !live_size[s])
         st.count++;
       else
-        child(st, cc, next, maxcycle, s, cands[i].j, cands[i].k, live_size[s]);
+        try_ear(s, cands[i].j, cands[i].k);
     }
     if (!any) break;
   }
