@@ -15,9 +15,13 @@ namespace {
 // neighbours on the ring; the ear then splits each ring it crosses into its two arcs.
 struct cut_classes {
   int count;
-  int start[65];  // class c holds the beads ring[start[c]] .. ring[start[c + 1] - 1], in ring order
-  mask ring[128]; // a minimal graph on n vertices has at most 2n - 3 edges, one bead per edge
-  std::uint8_t where[64][64]; // where[c][v]: the bead of class c that holds vertex v
+  // Class c's m beads, in ring order, are ring[start[c] + 1 .. start[c] + m], with a copy of the
+  // last bead before them and of the first after them, so that the ring neighbours of bead i lie
+  // at start[c] + i and start[c] + i + 2.
+  int start[64];
+  int size[64];
+  mask ring[256];             // a minimal graph on n vertices has at most 2n - 3 edges
+  std::uint8_t where[64][64]; // where[v][c]: the bead of class c that holds vertex v
 };
 
 struct search_state {
@@ -27,14 +31,15 @@ struct search_state {
   std::uint64_t count;
 };
 
+const mask* beads_of(const cut_classes& cc, int c) { return cc.ring + cc.start[c] + 1; }
+
 // Vertices that may not be joined to j by an ear: the ring neighbours of j's bead in every class.
 mask ring_neighbours(const cut_classes& cc, int j) {
   mask nb = 0;
+  const std::uint8_t* at = cc.where[j];
   for (int c = 0; c < cc.count; c++) {
-    const mask* beads = cc.ring + cc.start[c];
-    int m = cc.start[c + 1] - cc.start[c];
-    int a = cc.where[c][j];
-    nb |= beads[a + 1 == m ? 0 : a + 1] | beads[a == 0 ? m - 1 : a - 1];
+    const mask* around = cc.ring + cc.start[c] + at[c];
+    nb |= around[0] | around[2];
   }
   return nb;
 }
@@ -44,26 +49,33 @@ mask ring_neighbours(const cut_classes& cc, int j) {
 void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed, mask fresh) {
   int pos = 0;
   to.count = 0;
-  // Starts a class whose beads are the ones written from here on; `where` is filled by the
-  // caller or by end_class.
+  // A class takes the beads written between begin_class and end_class.
   auto begin_class = [&] {
-    to.start[to.count] = pos;
+    to.start[to.count] = pos++;
     return to.count++;
   };
-  auto index_beads = [&](int c) {
-    for (int i = to.start[c]; i < pos; i++)
-      for (mask f = to.ring[i]; f; f &= f - 1) to.where[c][lowest(f)] = std::uint8_t(i - to.start[c]);
+  auto end_class = [&](int d) {
+    int first = to.start[d] + 1;
+    to.size[d] = pos - first;
+    to.ring[first - 1] = to.ring[pos - 1];
+    to.ring[pos++] = to.ring[first];
+  };
+  auto index_beads = [&](int d) {
+    const mask* beads = beads_of(to, d);
+    for (int i = 0; i < to.size[d]; i++)
+      for (mask f = beads[i]; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(i);
   };
   for (int c = 0; c < from.count; c++) {
-    const mask* beads = from.ring + from.start[c];
-    int m = from.start[c + 1] - from.start[c];
-    int a = from.where[c][j];
-    int b = from.where[c][k];
+    const mask* beads = beads_of(from, c);
+    int m = from.size[c];
+    int a = from.where[j][c];
+    int b = from.where[k][c];
     if (a == b) {
       int d = begin_class();
       for (int i = 0; i < m; i++) to.ring[pos++] = beads[i] | (i == a ? fresh : 0);
-      std::copy(from.where[c], from.where[c] + placed, to.where[d]);
-      for (mask f = fresh; f; f &= f - 1) to.where[d][lowest(f)] = std::uint8_t(a);
+      end_class(d);
+      for (int v = 0; v < placed; v++) to.where[v][d] = from.where[v][c];
+      for (mask f = fresh; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(a);
       continue;
     }
     // The edges from bead a round to bead b become one class, the rest another; in each, the
@@ -80,6 +92,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
       int d = begin_class();
       to.ring[pos++] = merged;
       for (int i = after(from_bead); i != to_bead; i = after(i)) to.ring[pos++] = beads[i];
+      end_class(d);
       index_beads(d);
     }
   }
@@ -87,8 +100,8 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   int d = begin_class();
   to.ring[pos++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) to.ring[pos++] = bit(lowest(f));
+  end_class(d);
   index_beads(d);
-  to.start[to.count] = pos;
 }
 
 void join(search_state& st, int u, int v) {
@@ -269,12 +282,14 @@ void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
     cut_classes cycle;
     cycle.count = 1;
     cycle.start[0] = 0;
-    cycle.start[1] = c;
+    cycle.size[0] = c;
     for (int v = 0; v < c; v++) {
-      cycle.ring[v] = bit(v);
-      cycle.where[0][v] = static_cast<std::uint8_t>(v);
+      cycle.ring[v + 1] = bit(v);
+      cycle.where[v][0] = static_cast<std::uint8_t>(v);
       join(st, v, (v + 1) % c);
     }
+    cycle.ring[0] = bit(c - 1);
+    cycle.ring[c + 1] = bit(0);
     grow(st, cycle, c, c, minadd, true);
     for (int v = 0; v < c; v++) part(st, v, (v + 1) % c);
   }
