@@ -1,6 +1,7 @@
 #include "ordered.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "evaluate.h"
 #include "kernels.h"
@@ -45,24 +46,24 @@ mask ring_neighbours(const cut_classes& cc, int j) {
 }
 
 // The classes after an ear of the vertices `fresh` from j to k (j == k for a closed ear) on a
-// graph of the vertices 0..placed-1.
+// graph of the vertices 0..placed-1. A class the ear does not cross keeps its index, a crossed
+// class keeps one arc under its index, and the other arc and the ear's own class come last.
 void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed, mask fresh) {
-  int pos = 0;
-  to.count = 0;
-  // A class takes the beads written between begin_class and end_class.
-  auto begin_class = [&] {
-    to.start[to.count] = pos++;
-    return to.count++;
-  };
-  auto end_class = [&](int d) {
-    int first = to.start[d] + 1;
-    to.size[d] = pos - first;
-    to.ring[first - 1] = to.ring[pos - 1];
-    to.ring[pos++] = to.ring[first];
-  };
-  auto index_beads = [&](int d) {
-    const mask* beads = beads_of(to, d);
-    for (int i = 0; i < to.size[d]; i++)
+  to.count = from.count;
+  int pos = from.start[from.count - 1] + from.size[from.count - 1] + 2;
+  std::copy(from.start, from.start + from.count, to.start);
+  std::copy(from.size, from.size + from.count, to.size);
+  std::copy(from.ring, from.ring + pos, to.ring);
+  std::memcpy(to.where, from.where, sizeof to.where[0] * static_cast<std::size_t>(placed));
+  // Writes the beads given in ring order as class d at ring position `at`, with its copies of
+  // the first and last bead, and records where each vertex lies.
+  auto put_class = [&](int d, int at, const mask* beads, int m) {
+    to.start[d] = at;
+    to.size[d] = m;
+    to.ring[at] = beads[m - 1];
+    std::copy(beads, beads + m, to.ring + at + 1);
+    to.ring[at + m + 1] = beads[0];
+    for (int i = 0; i < m; i++)
       for (mask f = beads[i]; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(i);
   };
   for (int c = 0; c < from.count; c++) {
@@ -71,11 +72,11 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
     int a = from.where[j][c];
     int b = from.where[k][c];
     if (a == b) {
-      int d = begin_class();
-      for (int i = 0; i < m; i++) to.ring[pos++] = beads[i] | (i == a ? fresh : 0);
-      end_class(d);
-      for (int v = 0; v < placed; v++) to.where[v][d] = from.where[v][c];
-      for (mask f = fresh; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(a);
+      mask* grown = to.ring + to.start[c];
+      grown[a + 1] |= fresh;
+      if (a == 0) grown[m + 1] |= fresh;
+      if (a == m - 1) grown[0] |= fresh;
+      for (mask f = fresh; f; f &= f - 1) to.where[lowest(f)][c] = static_cast<std::uint8_t>(a);
       continue;
     }
     // The edges from bead a round to bead b become one class, the rest another; in each, the
@@ -84,24 +85,28 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
     for (int pass = 0; pass < 2; pass++) {
       int from_bead = pass == 0 ? a : b;
       int to_bead = pass == 0 ? b : a;
-      mask merged = fresh;
+      mask arc[128];
+      int len = 0;
+      arc[len++] = fresh;
       for (int i = to_bead;; i = after(i)) {
-        merged |= beads[i];
+        arc[0] |= beads[i];
         if (i == from_bead) break;
       }
-      int d = begin_class();
-      to.ring[pos++] = merged;
-      for (int i = after(from_bead); i != to_bead; i = after(i)) to.ring[pos++] = beads[i];
-      end_class(d);
-      index_beads(d);
+      for (int i = after(from_bead); i != to_bead; i = after(i)) arc[len++] = beads[i];
+      if (pass == 0) {
+        put_class(c, from.start[c], arc, len);
+      } else {
+        put_class(to.count++, pos, arc, len);
+        pos += len + 2;
+      }
     }
   }
   // The ear's own edges: the old graph and each new vertex alone.
-  int d = begin_class();
-  to.ring[pos++] = low_bits(placed);
-  for (mask f = fresh; f; f &= f - 1) to.ring[pos++] = bit(lowest(f));
-  end_class(d);
-  index_beads(d);
+  mask own[65];
+  int len = 0;
+  own[len++] = low_bits(placed);
+  for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
+  put_class(to.count++, pos, own, len);
 }
 
 void join(search_state& st, int u, int v) {
