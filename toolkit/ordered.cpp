@@ -22,7 +22,8 @@ struct cut_classes {
   int start[64];
   int size[64];
   mask ring[256];             // a minimal graph on n vertices has at most 2n - 3 edges
-  std::uint8_t where[64][64]; // where[v][c]: the bead of class c that holds vertex v
+  std::uint8_t where[64][64]; // where[v][c]: the bead of class c that holds vertex v; 0 for
+                              // every c from count on
 };
 
 struct search_state {
@@ -55,15 +56,17 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   std::copy(from.size, from.size + from.count, to.size);
   std::copy(from.ring, from.ring + pos, to.ring);
   std::memcpy(to.where, from.where, sizeof to.where[0] * static_cast<std::size_t>(placed));
+  for (mask f = fresh; f; f &= f - 1) std::memset(to.where[lowest(f)], 0, sizeof to.where[0]);
   // Writes the beads given in ring order as class d at ring position `at`, with its copies of
-  // the first and last bead, and records where each vertex lies.
-  auto put_class = [&](int d, int at, const mask* beads, int m) {
+  // the first and last bead, and records where the vertices of beads `indexed`.. lie (those
+  // before it are in bead 0 and need no entry).
+  auto put_class = [&](int d, int at, const mask* beads, int m, int indexed) {
     to.start[d] = at;
     to.size[d] = m;
     to.ring[at] = beads[m - 1];
     std::copy(beads, beads + m, to.ring + at + 1);
     to.ring[at + m + 1] = beads[0];
-    for (int i = 0; i < m; i++)
+    for (int i = indexed; i < m; i++)
       for (mask f = beads[i]; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(i);
   };
   for (int c = 0; c < from.count; c++) {
@@ -94,9 +97,10 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
       }
       for (int i = after(from_bead); i != to_bead; i = after(i)) arc[len++] = beads[i];
       if (pass == 0) {
-        put_class(c, from.start[c], arc, len);
+        put_class(c, from.start[c], arc, len, 0);
       } else {
-        put_class(to.count++, pos, arc, len);
+        // A new index: its entries are still 0, the merged bead's index.
+        put_class(to.count++, pos, arc, len, 1);
         pos += len + 2;
       }
     }
@@ -106,7 +110,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   int len = 0;
   own[len++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
-  put_class(to.count++, pos, own, len);
+  put_class(to.count++, pos, own, len, 1);
 }
 
 void join(search_state& st, int u, int v) {
@@ -284,7 +288,7 @@ void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
   st.n = n;
   st.bound = bound;
   for (int c = 3; c < n; c++) {
-    cut_classes cycle;
+    cut_classes cycle{};
     cycle.count = 1;
     cycle.start[0] = 0;
     cycle.size[0] = c;
