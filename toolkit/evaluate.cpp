@@ -19,10 +19,12 @@ void write_report(u128 pp, const mask* rows) {
     }
 }
 
-void found_graph(u128 pp, const mask* rows) {
+void report_and_exit(u128 pp, const mask* rows) {
   write_report(pp, rows);
   std::exit(0);
 }
+
+find_handler on_find = report_and_exit;
 
 void evaluate_graph() {
   grafov += 1;

@@ -18,9 +18,15 @@ inline bool wins(u128 pp) {
 // when it beats the cycle writes the report and ends the process with status 0.
 void evaluate_graph();
 
-// A completed graph on n vertices, given by its rows, that wins: writes the report and ends the
-// run with status 0.
-[[noreturn]] void found_graph(u128 pp, const mask* rows);
+// What becomes of a completed graph on n vertices, given by its rows, that wins: by default
+// report_and_exit. A handler that returns lets the search go on.
+using find_handler = void (*)(u128 pp, const mask* rows);
+extern find_handler on_find;
+
+// Writes the report and ends the run with status 0.
+[[noreturn]] void report_and_exit(u128 pp, const mask* rows);
+
+inline void found_graph(u128 pp, const mask* rows) { on_find(pp, rows); }
 
 // Writes the report of a graph: its pp value, then the n*n matrix entries one per line, each line
 // flushed.

@@ -39,3 +39,40 @@ u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e);
 
 // Decimal digits of a 128-bit count.
 const char* to_decimal(u128 value, char (&buffer)[48]);
+
+// What a level of a search knows about the packings of its graph on vertices 0..next-1, for
+// bounding the pp values of the completed graphs an ear leads to.
+struct ear_bounds {
+  int left;            // vertices still to place
+  bool live_size[64];  // whether an ear of s vertices may lead to a winning graph
+  u128 pp;             // pp value of the graph
+  u128 avoid[64];      // the part of pp from packings that avoid v
+  u128 avoid_near[64]; // the part from packings that avoid v and its neighbours
+};
+
+// Values the graph on 0..next-1 for a search that places `left` more vertices; returns false
+// when no completed graph below it can win (wins() of evaluate.h decides).
+bool value_level(const mask* adj, int next, int left, ear_bounds& b);
+
+// Whether an ear of s new vertices from j to k (j == k for a closed ear) may lead to a winning
+// completed graph, by the bound of the graph after the ear times 3 per vertex left after it.
+bool ear_may_win(const ear_bounds& b, int s, int j, int k);
+
+// Breadth-first search from src over the vertices in `allowed`, up to distance max_d or until
+// every vertex of `wanted` is reached; layer[d] receives the vertices at distance d. Returns the
+// number of layers written.
+int layers_up_to(const mask* rows, mask allowed, int src, int max_d, mask wanted, mask* layer);
+
+// The vertices of the first `count` layers.
+inline mask ball_of(const mask* layer, int count) {
+  mask ball = 0;
+  for (int d = 0; d < count; d++) ball |= layer[d];
+  return ball;
+}
+
+// The layer that holds v.
+inline int layer_of(const mask* layer, int v) {
+  int d = 0;
+  while (!((layer[d] >> v) & 1U)) d++;
+  return d;
+}

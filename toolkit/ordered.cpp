@@ -151,60 +151,15 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
   lay_ear(st, next, s, j, k, false);
 }
 
-// Breadth-first search from src over the vertices in `allowed`, up to distance max_d or until
-// every vertex of `wanted` is reached; layer[d] receives the vertices at distance d. Returns the
-// number of layers written.
-int layers_up_to(const mask* rows, mask allowed, int src, int max_d, mask wanted, mask* layer) {
-  mask seen = bit(src);
-  layer[0] = seen;
-  int d = 0;
-  while (d < max_d && layer[d] && (wanted & ~seen)) {
-    mask reached = 0;
-    for (mask f = layer[d]; f; f &= f - 1) reached |= rows[lowest(f)];
-    layer[++d] = reached & allowed & ~seen;
-    seen |= layer[d];
-  }
-  return d + 1;
-}
-
 // One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
 // winning graph, so its completed graphs are only counted.
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live) {
   const int n = st.n;
   const int left = n - next;
-  // An ear of s new vertices multiplies the pp sum (every packing weighted by the final n) by at
-  // most path_pp(s) / 2^s, the factor of a lone path: 3/2 for one vertex, 2 for two, 5/2 for
-  // three. So below this graph an ear of s vertices leads only to graphs whose pp value is at
-  // most pp * path_pp(s) * 3^(left - s); an ear size whose bound cannot win is only counted.
-  bool live_size[64] = {};
-  u128 pp = 0;
-  u128 avoid[64];
-  u128 avoid_near[64];
-  if (live) {
-    pp = pack_marginals(st.adj, next, avoid);
-    live = false;
-    for (int s = 1; s <= left; s++)
-      live |= live_size[s] = wins(pp * path_pp(s) * power_of_three(left - s));
-  }
-  if (live) {
-    // avoid[v] holds the part of pp from packings that contain v; a packing holds at most one
-    // vertex of a closed neighbourhood, so those parts add up over it.
-    for (int v = 0; v < next; v++) {
-      u128 near = 0;
-      for (mask nb = st.adj[v] | bit(v); nb; nb &= nb - 1) near += avoid[lowest(nb)];
-      avoid_near[v] = pp - near;
-    }
-    for (int v = 0; v < next; v++) avoid[v] = pp - avoid[v];
-  }
-  // Sharper, per ear: the bound after the ear from either end.
-  auto ear_live = [&](int s, int j, int k) {
-    if (!live_size[s]) return false;
-    u128 after = std::min(ear_value_bound(s, pp, avoid[j], avoid_near[j]),
-                          ear_value_bound(s, pp, avoid[k], avoid_near[k]));
-    return wins(after * power_of_three(left - s));
-  };
+  ear_bounds bounds;
+  if (live) live = value_level(st.adj, next, left, bounds);
   auto try_ear = [&](int s, int j, int k) {
-    bool child_live = ear_live(s, j, k);
+    bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
       st.count++;
     else
@@ -214,7 +169,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   const int first_j = std::max(0, minadd.first);
   if (left > 1) {
     for (int s = 2; s <= std::min(maxcycle - 1, left); s++) {
-      if (next + s == n && !live_size[s]) {
+      if (next + s == n && !(live && bounds.live_size[s])) {
         st.count += static_cast<std::uint64_t>(next - first_j);
         continue;
       }
@@ -242,9 +197,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     int layers = 0;
     if (!longest) {
       layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
-      mask ball = 0;
-      for (int d = 0; d < layers; d++) ball |= layer[d];
-      ks &= ball;
+      ks &= ball_of(layer, layers);
     }
     if (!ks) continue;
     if (count_only) {
@@ -257,7 +210,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
       if (longest)
         entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
       else
-        while (!((layer[entry] >> k) & 1U)) entry++;
+        entry = layer_of(layer, k);
       if (entry + 1 < maxcycle)
         cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
                                     static_cast<std::int8_t>(entry)};
@@ -268,10 +221,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     for (int i = 0; i < ncands; i++) {
       if (cands[i].entry + s >= maxcycle) continue;
       any = true;
-      if (next + s == n && !live_size[s])
-        st.count++;
-      else
-        try_ear(s, cands[i].j, cands[i].k);
+      try_ear(s, cands[i].j, cands[i].k);
     }
     if (!any) break;
   }
