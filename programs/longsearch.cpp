@@ -3,7 +3,6 @@
 #include "ordered.h"
 #include "workspace.h"
 
-
 void generate(int next, int maxcycle, pii minadd) {
   ordered_generate(next, maxcycle, minadd, ear_bound::longest);
 }

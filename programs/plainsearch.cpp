@@ -2,7 +2,9 @@
 #include "plain.h"
 #include "workspace.h"
 
-void generate(int next, int maxcycle) { plain_generate(next, maxcycle); }
+void generate(int next, int maxcycle) {
+  plain_generate(next, maxcycle);
+}
 
 int main() {
   start_run_from_stdin("plainsearch");

@@ -26,7 +26,9 @@ extern find_handler on_find;
 // Writes the report and ends the run with status 0.
 [[noreturn]] void report_and_exit(u128 pp, const mask* rows);
 
-inline void found_graph(u128 pp, const mask* rows) { on_find(pp, rows); }
+inline void found_graph(u128 pp, const mask* rows) {
+  on_find(pp, rows);
+}
 
 // Writes the report of a graph: its pp value, then the n*n matrix entries one per line, each line
 // flushed.

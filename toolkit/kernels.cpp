@@ -9,8 +9,7 @@ namespace {
 
 // Sum of 2^(shift - |S|) over the sets S of vertices of `open` that extend the chosen set to a
 // 2-packing; with `marginal`, also adds to marginal[v] the part of the sum whose S contains v.
-template <class T>
-T packing_sum(const mask* close, mask open, int shift, T* marginal) {
+template <class T> T packing_sum(const mask* close, mask open, int shift, T* marginal) {
   T total = T{1} << shift;
   for (; open; open &= open - 1) {
     int v = lowest(open);
@@ -32,8 +31,7 @@ void close_rows(const mask* rows, int m, mask* close) {
   }
 }
 
-bool walk(const mask* rows, mask allowed, int v, int g, mask visited, int len, int cap,
-          int& best) {
+bool walk(const mask* rows, mask allowed, int v, int g, mask visited, int len, int cap, int& best) {
   if (len > best) {
     best = len;
     if (best >= cap) return true;

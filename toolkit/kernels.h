@@ -7,9 +7,15 @@
 using mask = std::uint64_t;
 __extension__ typedef unsigned __int128 u128;
 
-constexpr mask bit(int v) { return mask{1} << v; }
-constexpr mask low_bits(int count) { return count >= 64 ? ~mask{0} : bit(count) - 1; }
-inline int lowest(mask m) { return std::countr_zero(m); }
+constexpr mask bit(int v) {
+  return mask{1} << v;
+}
+constexpr mask low_bits(int count) {
+  return count >= 64 ? ~mask{0} : bit(count) - 1;
+}
+inline int lowest(mask m) {
+  return std::countr_zero(m);
+}
 
 // pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored).
 u128 pack_value(const mask* rows, int m);

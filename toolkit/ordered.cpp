@@ -33,7 +33,9 @@ struct search_state {
   std::uint64_t count;
 };
 
-const mask* beads_of(const cut_classes& cc, int c) { return cc.ring + cc.start[c] + 1; }
+const mask* beads_of(const cut_classes& cc, int c) {
+  return cc.ring + cc.start[c] + 1;
+}
 
 // Vertices that may not be joined to j by an ear: the ring neighbours of j's bead in every class.
 mask ring_neighbours(const cut_classes& cc, int j) {

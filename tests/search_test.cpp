@@ -1,0 +1,185 @@
+// The fast searches against a straightforward search written from the design's steps: the same
+// completed graphs in the same order, found at every lowered threshold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "distances.h"
+#include "evaluate.h"
+#include "minimality.h"
+#include "ordered.h"
+#include "plain.h"
+#include "workspace.h"
+
+namespace {
+
+enum class program { plain, order, longest };
+
+struct completed {
+  ll pp;
+  std::vector<std::uint64_t> rows;
+  bool operator==(const completed&) const = default;
+};
+
+// The design's search, recording every completed graph it evaluates, in order.
+void reference(program p, int next, int maxcycle, pii minadd, std::vector<completed>& out) {
+  const bool ordered = p != program::plain;
+  if (next == n) {
+    if (ordered && !minimallyconnected(n)) return;
+    vvi lists(n);
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++)
+        if (has_edge(i, j)) lists[i].push_back(j);
+    out.push_back({count_pp(lists), adjmatrix});
+    return;
+  }
+  if (next == 0) {
+    for (int c = 3; c < n; c++) {
+      lay_cycle(c);
+      reference(p, c, c, minadd, out);
+      clear_cycle(c);
+    }
+    return;
+  }
+  if (ordered && !minimallyconnected(next)) return;
+  vvi dists(next, vi(next, -1));
+  if (p == program::longest && n - next > 2)
+    compute_maxdists(dists);
+  else
+    compute_mindists(dists, next, 1023456789);
+  const int closed_max = ordered ? maxcycle - 1 : maxcycle;
+  if (n - next > 1)
+    for (int s = 2; s <= std::min(closed_max, n - next); s++) {
+      lay_path(next, s);
+      for (int j = 0; j < next; j++) {
+        if (ordered && pii(j, j) < minadd) continue;
+        set_edge(j, next, true);
+        set_edge(j, next + s - 1, true);
+        reference(p, next + s, maxcycle, pii(j, j), out);
+        set_edge(j, next, false);
+        set_edge(j, next + s - 1, false);
+      }
+      clear_path(next, s);
+    }
+  for (int s = 1; s <= n - next; s++) {
+    lay_path(next, s);
+    for (int j = 0; j < next; j++)
+      for (int k = 0; k < (ordered ? j : next); k++) {
+        if (k == j || has_edge(j, k)) continue;
+        if (ordered && (pii(j, k) < minadd || dists[j][k] + s >= maxcycle)) continue;
+        if (!ordered && dists[j][k] + s > maxcycle) continue;
+        set_edge(j, next, true);
+        set_edge(k, next + s - 1, true);
+        reference(p, next + s, maxcycle, pii(j, k), out);
+        set_edge(j, next, false);
+        set_edge(k, next + s - 1, false);
+      }
+    clear_path(next, s);
+  }
+}
+
+std::vector<completed> reference_run(program p, int vertices) {
+  n = vertices;
+  adjmatrix.assign(n, 0);
+  std::vector<completed> out;
+  reference(p, 0, -1, pii(-1, -1), out);
+  return out;
+}
+
+std::vector<completed> finds;
+struct stop_search {};
+
+void record(u128 pp, const mask* rows) {
+  finds.push_back({static_cast<ll>(pp), std::vector<std::uint64_t>(rows, rows + n)});
+}
+
+void record_and_stop(u128 pp, const mask* rows) {
+  record(pp, rows);
+  throw stop_search{};
+}
+
+// Runs the fast search of p on n vertices against `against`; returns the finds.
+std::vector<completed> fast_run(program p, int vertices, ll against, bool with_ties, bool all) {
+  n = vertices;
+  adjmatrix.assign(n, 0);
+  threshold = against;
+  ties = with_ties;
+  grafov = 0;
+  finds.clear();
+  on_find = all ? record : record_and_stop;
+  try {
+    if (p == program::plain)
+      plain_generate(0, -1);
+    else
+      ordered_generate(0, -1, pii(-1, -1),
+                       p == program::order ? ear_bound::shortest : ear_bound::longest);
+  } catch (const stop_search&) {
+  }
+  on_find = report_and_exit;
+  return finds;
+}
+
+struct search_case {
+  const char* name;
+  program p;
+  int n;
+};
+
+class FastSearch : public testing::TestWithParam<search_case> {};
+
+TEST_P(FastSearch, CountsEveryCompletedGraphOfTheDesign) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference_run(c.p, c.n);
+  fast_run(c.p, c.n, 1LL << 62, false, true);
+  EXPECT_EQ(grafov, static_cast<ll>(expected.size()));
+}
+
+TEST_P(FastSearch, FindsTheFirstWinnerAtEveryThreshold) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference_run(c.p, c.n);
+  std::set<ll> values;
+  for (const completed& g : expected) values.insert(g.pp);
+  for (ll v : values)
+    for (bool with_ties : {false, true}) {
+      auto first = std::find_if(expected.begin(), expected.end(), [&](const completed& g) {
+        return with_ties ? g.pp >= v : g.pp > v;
+      });
+      std::vector<completed> got = fast_run(c.p, c.n, v, with_ties, false);
+      if (first == expected.end()) {
+        EXPECT_TRUE(got.empty()) << "threshold " << v;
+      } else {
+        ASSERT_EQ(got.size(), 1U) << "threshold " << v;
+        EXPECT_EQ(got[0], *first) << "threshold " << v << (with_ties ? " with ties" : "");
+      }
+    }
+}
+
+TEST_P(FastSearch, ListsEveryWinnerInOrder) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference_run(c.p, c.n);
+  std::set<ll> values;
+  for (const completed& g : expected) values.insert(g.pp);
+  // A threshold below the middle value lets about half of the graphs through.
+  ll middle = *std::next(values.begin(), static_cast<long>(values.size() / 2));
+  std::vector<completed> winners;
+  for (const completed& g : expected)
+    if (g.pp >= middle) winners.push_back(g);
+  EXPECT_EQ(fast_run(c.p, c.n, middle, true, true), winners);
+  EXPECT_EQ(grafov, static_cast<ll>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FastSearch,
+                         testing::Values(search_case{"plain5", program::plain, 5},
+                                         search_case{"plain6", program::plain, 6},
+                                         search_case{"plain7", program::plain, 7},
+                                         search_case{"plain8", program::plain, 8},
+                                         search_case{"order6", program::order, 6},
+                                         search_case{"order8", program::order, 8},
+                                         search_case{"order10", program::order, 10},
+                                         search_case{"long7", program::longest, 7},
+                                         search_case{"long9", program::longest, 9},
+                                         search_case{"long10", program::longest, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
