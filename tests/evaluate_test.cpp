@@ -33,7 +33,7 @@ TEST_F(Evaluation, EqualValueIsCountedNotReported) {
   cyclepp = 112;
   evaluate_graph();
   evaluate_graph();
-  EXPECT_EQ(grafov, 2);
+  EXPECT_EQ(static_cast<ll>(grafov), 2);
 }
 
 TEST_F(Evaluation, BetterGraphIsReportedLineByLine) {

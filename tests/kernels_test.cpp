@@ -133,3 +133,29 @@ TEST(Kernels, LayersAreBreadthFirstDistances) {
 }
 
 } // namespace
+
+namespace {
+
+struct decimal_case {
+  u128 value;
+  const char* text;
+};
+
+class Decimal : public testing::TestWithParam<decimal_case> {};
+
+TEST_P(Decimal, PrintsEveryDigit) {
+  char buffer[48];
+  EXPECT_STREQ(to_decimal(GetParam().value, buffer), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, Decimal,
+                         testing::Values(decimal_case{0, "0"}, decimal_case{7, "7"},
+                                         decimal_case{(u128{1} << 63) - 1, "9223372036854775807"},
+                                         decimal_case{u128{1} << 63, "9223372036854775808"},
+                                         decimal_case{(u128{1} << 64) - 1, "18446744073709551615"},
+                                         decimal_case{u128{1} << 64, "18446744073709551616"},
+                                         decimal_case{(u128{1} << 64) + 1, "18446744073709551617"},
+                                         decimal_case{~u128{0},
+                                                      "340282366920938463463374607431768211455"}));
+
+} // namespace

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <set>
 
+#include "canon.h"
 #include "distances.h"
 #include "evaluate.h"
 #include "minimality.h"
 #include "ordered.h"
 #include "plain.h"
+#include "subtree_table.h"
 #include "workspace.h"
 
 namespace {
@@ -120,19 +122,42 @@ std::vector<completed> fast_run(program p, int vertices, ll against, bool with_t
   return finds;
 }
 
+std::vector<completed> first_of_each_class(const std::vector<completed>& graphs) {
+  std::set<std::vector<std::uint64_t>> seen;
+  std::vector<completed> first;
+  for (const completed& g : graphs) {
+    std::vector<std::uint64_t> canonical(g.rows.size());
+    canonical_rows(g.rows.data(), static_cast<int>(g.rows.size()), canonical.data());
+    if (seen.insert(canonical).second) first.push_back(g);
+  }
+  return first;
+}
+
 struct search_case {
   const char* name;
   program p;
   int n;
+  bool reuse = true;                         // plainsearch: counts of isomorphic subtrees reused
+  std::size_t budget = std::size_t{1} << 30; // plainsearch: bytes for those counts
 };
 
-class FastSearch : public testing::TestWithParam<search_case> {};
+class FastSearch : public testing::TestWithParam<search_case> {
+protected:
+  void SetUp() override {
+    subtree_reuse = GetParam().reuse;
+    subtree_budget = GetParam().budget;
+  }
+  void TearDown() override {
+    subtree_reuse = true;
+    subtree_budget = default_table_budget();
+  }
+};
 
 TEST_P(FastSearch, CountsEveryCompletedGraphOfTheDesign) {
   search_case c = GetParam();
   std::vector<completed> expected = reference_run(c.p, c.n);
   fast_run(c.p, c.n, 1LL << 62, false, true);
-  EXPECT_EQ(grafov, static_cast<ll>(expected.size()));
+  EXPECT_EQ(static_cast<ll>(grafov), static_cast<ll>(expected.size()));
 }
 
 TEST_P(FastSearch, FindsTheFirstWinnerAtEveryThreshold) {
@@ -165,21 +190,26 @@ TEST_P(FastSearch, ListsEveryWinnerInOrder) {
   std::vector<completed> winners;
   for (const completed& g : expected)
     if (g.pp >= middle) winners.push_back(g);
-  EXPECT_EQ(fast_run(c.p, c.n, middle, true, true), winners);
-  EXPECT_EQ(grafov, static_cast<ll>(expected.size()));
+  std::vector<completed> got = fast_run(c.p, c.n, middle, true, true);
+  EXPECT_EQ(static_cast<ll>(grafov), static_cast<ll>(expected.size()));
+  // A reused subtree is not searched again, so its graphs are not met again: compare the first
+  // graph of each isomorphism class.
+  EXPECT_EQ(first_of_each_class(got), first_of_each_class(winners));
+  if (c.p != program::plain || !c.reuse) {
+    EXPECT_EQ(got, winners);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FastSearch,
-                         testing::Values(search_case{"plain5", program::plain, 5},
-                                         search_case{"plain6", program::plain, 6},
-                                         search_case{"plain7", program::plain, 7},
-                                         search_case{"plain8", program::plain, 8},
-                                         search_case{"order6", program::order, 6},
-                                         search_case{"order8", program::order, 8},
-                                         search_case{"order10", program::order, 10},
-                                         search_case{"long7", program::longest, 7},
-                                         search_case{"long9", program::longest, 9},
-                                         search_case{"long10", program::longest, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FastSearch,
+    testing::Values(
+        search_case{"plain5", program::plain, 5}, search_case{"plain6", program::plain, 6},
+        search_case{"plain7", program::plain, 7}, search_case{"plain8", program::plain, 8},
+        search_case{"plain7_searched_again", program::plain, 7, false},
+        search_case{"plain8_tiny_budget", program::plain, 8, true, 20000},
+        search_case{"order6", program::order, 6}, search_case{"order8", program::order, 8},
+        search_case{"order10", program::order, 10}, search_case{"long7", program::longest, 7},
+        search_case{"long9", program::longest, 9}, search_case{"long10", program::longest, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,8 +4,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "pp2p.h"
+
 using mask = std::uint64_t;
-__extension__ typedef unsigned __int128 u128;
 
 constexpr mask bit(int v) {
   return mask{1} << v;

@@ -254,5 +254,5 @@ void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
     grow(st, cycle, c, c, minadd, true);
     for (int v = 0; v < c; v++) part(st, v, (v + 1) % c);
   }
-  grafov += static_cast<ll>(st.count);
+  grafov += st.count;
 }

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include "canon.h"
 #include "evaluate.h"
 #include "kernels.h"
+#include "subtree_table.h"
 #include "workspace.h"
+
+bool subtree_reuse = true;
+std::size_t subtree_budget = default_table_budget();
 
 namespace {
 
 struct search_state {
   int n;
   mask adj[64];
-  std::uint64_t count;
+  u128 count;
+  subtree_table* table; // null when subtrees are not reused
 };
 
 void edit(search_state& st, int u, int v, bool on) {
@@ -52,6 +58,18 @@ void child(search_state& st, int next, int maxcycle, int s, int j, int k, bool l
 void grow(search_state& st, int next, int maxcycle, bool live) {
   const int n = st.n;
   const int left = n - next;
+  // With one vertex left a level counts its completed graphs faster than it finds its class.
+  mask canonical[64];
+  const bool keyed = st.table && left >= 2;
+  const u128 before = st.count;
+  if (keyed) {
+    canonical_rows(st.adj, next, canonical);
+    u128 below;
+    if (find_count(*st.table, next, maxcycle, canonical, below)) {
+      st.count += below;
+      return;
+    }
+  }
   ear_bounds bounds;
   if (live) live = value_level(st.adj, next, left, bounds);
   auto try_ear = [&](int s, int j, int k) {
@@ -65,7 +83,7 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
   if (left > 1) {
     for (int s = 2; s <= std::min(maxcycle, left); s++) {
       if (next + s == n && !(live && bounds.live_size[s])) {
-        st.count += static_cast<std::uint64_t>(next);
+        st.count += static_cast<u128>(next);
         continue;
       }
       for (int j = 0; j < next; j++) try_ear(s, j, j);
@@ -83,12 +101,13 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
   const mask placed = low_bits(next);
   mask layer[64];
   for (int j = 0; j < next; j++) {
-    mask ks = placed & ~st.adj[j] & ~bit(j);
+    // Counting needs each pair once: distances are symmetric and both orientations count.
+    mask ks = (count_only ? low_bits(j) : placed & ~bit(j)) & ~st.adj[j];
     if (!ks) continue;
     int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
     ks &= ball_of(layer, layers);
     if (count_only) {
-      st.count += static_cast<std::uint64_t>(std::popcount(ks));
+      st.count += 2 * static_cast<u128>(std::popcount(ks));
       continue;
     }
     for (; ks; ks &= ks - 1) {
@@ -106,6 +125,7 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
     }
     if (!any) break;
   }
+  if (keyed) store_count(*st.table, next, maxcycle, canonical, st.count - before);
 }
 
 } // namespace
@@ -115,12 +135,18 @@ void plain_generate(int next, int maxcycle) {
   (void)next;
   (void)maxcycle;
   static search_state st;
+  static subtree_table table;
   st = search_state{};
   st.n = n;
+  if (subtree_reuse) {
+    reset_table(table, subtree_budget);
+    st.table = &table;
+  }
   for (int c = 3; c < n; c++) {
     for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, true);
     grow(st, c, c, true);
     for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, false);
   }
-  grafov += static_cast<ll>(st.count);
+  grafov += st.count;
+  if (subtree_reuse) reset_table(table, 0);
 }

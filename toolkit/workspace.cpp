@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include "evaluate.h"
+#include "kernels.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,7 +11,7 @@
 int n = 0;
 std::vector<std::uint64_t> adjmatrix;
 ll cyclepp = 0;
-ll grafov = 0;
+u128 grafov = 0;
 
 void set_edge(int u, int v, bool on) {
   if (on) {
@@ -104,6 +105,7 @@ void start_run(int vertices) {
 }
 
 int finish_run() {
-  std::printf("Mame %lld grafov.\n", grafov);
+  char digits[48];
+  std::printf("Mame %s grafov.\n", to_decimal(grafov, digits));
   return 0;
 }

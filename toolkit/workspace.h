@@ -17,7 +17,8 @@ extern int n;
 // One 64-bit word per row: bit v of adjmatrix[u] set means the edge u-v exists.
 extern std::vector<std::uint64_t> adjmatrix;
 extern ll cyclepp;
-extern ll grafov;
+// 128 bits: plainsearch reaches more than 2^64 completed graphs from n = 17 on.
+extern u128 grafov;
 
 inline bool has_edge(int u, int v) {
   return (adjmatrix[u] >> v) & 1U;
