@@ -135,6 +135,7 @@ bool value_level(const mask* adj, int next, int left, ear_bounds& b) {
   // most path_pp(s) / 2^s, the factor of a lone path: 3/2 for one vertex, 2 for two, 5/2 for
   // three; unweighted, a graph after an ear of s vertices and `left - s` more vertices has a pp
   // value of at most pp * path_pp(s) * 3^(left - s).
+  b.open = false;
   b.left = left;
   b.pp = pack_marginals(adj, next, b.avoid);
   bool any = false;
@@ -152,7 +153,14 @@ bool value_level(const mask* adj, int next, int left, ear_bounds& b) {
   return true;
 }
 
+void open_bounds(int left, ear_bounds& b) {
+  b.open = true;
+  b.left = left;
+  for (int s = 1; s <= left; s++) b.live_size[s] = true;
+}
+
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {
+  if (b.open) return true;
   if (!b.live_size[s]) return false;
   u128 after = std::min(ear_value_bound(s, b.pp, b.avoid[j], b.avoid_near[j]),
                         ear_value_bound(s, b.pp, b.avoid[k], b.avoid_near[k]));

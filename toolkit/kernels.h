@@ -50,6 +50,7 @@ const char* to_decimal(u128 value, char (&buffer)[48]);
 // What a level of a search knows about the packings of its graph on vertices 0..next-1, for
 // bounding the pp values of the completed graphs an ear leads to.
 struct ear_bounds {
+  bool open;           // every ear counts as one that may win
   int left;            // vertices still to place
   bool live_size[64];  // whether an ear of s vertices may lead to a winning graph
   u128 pp;             // pp value of the graph
@@ -60,6 +61,9 @@ struct ear_bounds {
 // Values the graph on 0..next-1 for a search that places `left` more vertices; returns false
 // when no completed graph below it can win (wins() of evaluate.h decides).
 bool value_level(const mask* adj, int next, int left, ear_bounds& b);
+
+// Bounds under which every ear may lead to a winning graph.
+void open_bounds(int left, ear_bounds& b);
 
 // Whether an ear of s new vertices from j to k (j == k for a closed ear) may lead to a winning
 // completed graph, by the bound of the graph after the ear times 3 per vertex left after it.

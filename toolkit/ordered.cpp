@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "evaluate.h"
 #include "kernels.h"
@@ -30,7 +31,12 @@ struct search_state {
   int n;
   ear_bound bound;
   mask adj[64];
-  std::uint64_t count;
+  u128 count;
+  // While tasks are collected: the ears from the start cycle to the current level, and where
+  // the tasks go.
+  std::vector<search_task>* tasks;
+  int split_depth;
+  search_task path;
 };
 
 const mask* beads_of(const cut_classes& cc, int c) {
@@ -135,20 +141,34 @@ void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
 
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
 
+void value_completed(search_state& st, bool live) {
+  st.count++;
+  if (live) {
+    u128 pp = pack_value(st.adj, st.n);
+    if (wins(pp)) found_graph(pp, st.adj);
+  }
+}
+
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
+// While tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
            bool live) {
+  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
+  if (st.tasks &&
+      (next + s == st.n || static_cast<int>(st.path.ears.size()) + 1 == st.split_depth)) {
+    st.tasks->push_back(st.path);
+    st.tasks->back().ears.push_back(step);
+    return;
+  }
   lay_ear(st, next, s, j, k, true);
   if (next + s == st.n) {
-    st.count++;
-    if (live) {
-      u128 pp = pack_value(st.adj, st.n);
-      if (wins(pp)) found_graph(pp, st.adj);
-    }
+    value_completed(st, live);
   } else {
     cut_classes grown;
     add_ear(cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
+    if (st.tasks) st.path.ears.push_back(step);
     grow(st, grown, next + s, maxcycle, pii(j, k), live);
+    if (st.tasks) st.path.ears.pop_back();
   }
   lay_ear(st, next, s, j, k, false);
 }
@@ -158,8 +178,12 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live) {
   const int n = st.n;
   const int left = n - next;
+  poll_stop();
   ear_bounds bounds;
-  if (live) live = value_level(st.adj, next, left, bounds);
+  if (st.tasks)
+    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live)
+    live = value_level(st.adj, next, left, bounds);
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
@@ -229,30 +253,80 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   }
 }
 
+// The start cycle on 0..c-1: one class, each vertex its own bead.
+void lay_start(search_state& st, int c, cut_classes& cycle) {
+  cycle = cut_classes{};
+  cycle.count = 1;
+  cycle.start[0] = 0;
+  cycle.size[0] = c;
+  for (int v = 0; v < c; v++) {
+    cycle.ring[v + 1] = bit(v);
+    cycle.where[v][0] = static_cast<std::uint8_t>(v);
+    join(st, v, (v + 1) % c);
+  }
+  cycle.ring[0] = bit(c - 1);
+  cycle.ring[c + 1] = bit(0);
+}
+
+thread_local search_state state;
+
+search_state& fresh_state(ear_bound bound) {
+  search_state& st = state;
+  st.n = n;
+  st.bound = bound;
+  std::fill(st.adj, st.adj + 64, mask{0});
+  st.count = 0;
+  st.tasks = nullptr;
+  st.split_depth = -1;
+  st.path = search_task{};
+  return st;
+}
+
 } // namespace
+
+std::vector<search_task> ordered_tasks(ear_bound bound, int depth) {
+  std::vector<search_task> tasks;
+  for (int c = 3; c < n; c++) {
+    if (depth == 0) {
+      tasks.push_back(search_task{c, {}});
+      continue;
+    }
+    search_state& st = fresh_state(bound);
+    st.tasks = &tasks;
+    st.split_depth = depth;
+    st.path.cycle = c;
+    auto cycle = std::make_unique<cut_classes>();
+    lay_start(st, c, *cycle);
+    grow(st, *cycle, c, c, pii(-1, -1), true);
+  }
+  return tasks;
+}
+
+u128 ordered_task(ear_bound bound, const search_task& task) {
+  search_state& st = fresh_state(bound);
+  std::vector<cut_classes> classes(task.ears.size() + 1);
+  lay_start(st, task.cycle, classes[0]);
+  int next = task.cycle;
+  pii minadd(-1, -1);
+  for (std::size_t i = 0; i < task.ears.size(); i++) {
+    ear_step e = task.ears[i];
+    lay_ear(st, next, e.s, e.j, e.k, true);
+    if (next + e.s < n)
+      add_ear(classes[i], classes[i + 1], e.j, e.k, next, low_bits(next + e.s) & ~low_bits(next));
+    next += e.s;
+    minadd = pii(e.j, e.k);
+  }
+  if (next == n)
+    value_completed(st, true);
+  else
+    grow(st, classes[task.ears.size()], next, task.cycle, minadd, true);
+  return st.count;
+}
 
 void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound) {
   // Entered at the seeding call: every start cycle in turn.
   (void)next;
   (void)maxcycle;
-  static search_state st;
-  st = search_state{};
-  st.n = n;
-  st.bound = bound;
-  for (int c = 3; c < n; c++) {
-    cut_classes cycle{};
-    cycle.count = 1;
-    cycle.start[0] = 0;
-    cycle.size[0] = c;
-    for (int v = 0; v < c; v++) {
-      cycle.ring[v + 1] = bit(v);
-      cycle.where[v][0] = static_cast<std::uint8_t>(v);
-      join(st, v, (v + 1) % c);
-    }
-    cycle.ring[0] = bit(c - 1);
-    cycle.ring[c + 1] = bit(0);
-    grow(st, cycle, c, c, minadd, true);
-    for (int v = 0; v < c; v++) part(st, v, (v + 1) % c);
-  }
-  grafov += st.count;
+  (void)minadd;
+  for (int c = 3; c < n; c++) grafov += ordered_task(bound, search_task{c, {}});
 }

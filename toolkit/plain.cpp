@@ -10,14 +10,24 @@
 
 bool subtree_reuse = true;
 std::size_t subtree_budget = default_table_budget();
+bool subtree_order_matters = false;
 
 namespace {
+
+subtree_table table;
 
 struct search_state {
   int n;
   mask adj[64];
   u128 count;
-  subtree_table* table; // null when subtrees are not reused
+  subtree_table* table;      // null when subtrees are not reused
+  std::uint64_t task;        // the number of the task searched, stamped on stored counts
+  std::uint64_t reuse_limit; // counts stored by tasks numbered above it are not reused
+  // While tasks are collected: the ears from the start cycle to the current level, and where
+  // the tasks go.
+  std::vector<search_task>* tasks;
+  int split_depth;
+  search_task path;
 };
 
 void edit(search_state& st, int u, int v, bool on) {
@@ -39,16 +49,31 @@ void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
 
 void grow(search_state& st, int next, int maxcycle, bool live);
 
+void value_completed(search_state& st, bool live) {
+  st.count++;
+  if (live) {
+    u128 pp = pack_value(st.adj, st.n);
+    if (wins(pp)) found_graph(pp, st.adj);
+  }
+}
+
+// Lays the ear, then values the completed graph or grows the partial one, and takes it away.
+// While tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live) {
+  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
+  if (st.tasks &&
+      (next + s == st.n || static_cast<int>(st.path.ears.size()) + 1 == st.split_depth)) {
+    st.tasks->push_back(st.path);
+    st.tasks->back().ears.push_back(step);
+    return;
+  }
   lay_ear(st, next, s, j, k, true);
   if (next + s == st.n) {
-    st.count++;
-    if (live) {
-      u128 pp = pack_value(st.adj, st.n);
-      if (wins(pp)) found_graph(pp, st.adj);
-    }
+    value_completed(st, live);
   } else {
+    if (st.tasks) st.path.ears.push_back(step);
     grow(st, next + s, maxcycle, live);
+    if (st.tasks) st.path.ears.pop_back();
   }
   lay_ear(st, next, s, j, k, false);
 }
@@ -59,19 +84,23 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
   const int n = st.n;
   const int left = n - next;
   // With one vertex left a level counts its completed graphs faster than it finds its class.
+  poll_stop();
   mask canonical[64];
   const bool keyed = st.table && left >= 2;
   const u128 before = st.count;
   if (keyed) {
     canonical_rows(st.adj, next, canonical);
     u128 below;
-    if (find_count(*st.table, next, maxcycle, canonical, below)) {
+    if (find_count(*st.table, next, maxcycle, canonical, st.reuse_limit, below)) {
       st.count += below;
       return;
     }
   }
   ear_bounds bounds;
-  if (live) live = value_level(st.adj, next, left, bounds);
+  if (st.tasks)
+    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live)
+    live = value_level(st.adj, next, left, bounds);
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
@@ -125,28 +154,77 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
     }
     if (!any) break;
   }
-  if (keyed) store_count(*st.table, next, maxcycle, canonical, st.count - before);
+  if (keyed) store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
+}
+
+void lay_cycle_edges(search_state& st, int c) {
+  for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, true);
+}
+
+thread_local search_state state;
+
+search_state& fresh_state() {
+  search_state& st = state;
+  st.n = n;
+  std::fill(st.adj, st.adj + 64, mask{0});
+  st.count = 0;
+  st.table = nullptr;
+  st.task = 0;
+  st.reuse_limit = 0;
+  st.tasks = nullptr;
+  st.split_depth = -1;
+  st.path = search_task{};
+  return st;
 }
 
 } // namespace
+
+void reset_subtree_table() {
+  reset_table(table, subtree_reuse ? subtree_budget : 0);
+}
+
+std::vector<search_task> plain_tasks(int depth) {
+  std::vector<search_task> tasks;
+  for (int c = 3; c < n; c++) {
+    if (depth == 0) {
+      tasks.push_back(search_task{c, {}});
+      continue;
+    }
+    search_state& st = fresh_state();
+    st.tasks = &tasks;
+    st.split_depth = depth;
+    st.path.cycle = c;
+    lay_cycle_edges(st, c);
+    grow(st, c, c, true);
+  }
+  return tasks;
+}
+
+u128 plain_task(const search_task& task, std::uint64_t index) {
+  search_state& st = fresh_state();
+  if (subtree_reuse) {
+    st.table = &table;
+    st.task = index;
+    st.reuse_limit = subtree_order_matters ? index : ~std::uint64_t{0};
+  }
+  lay_cycle_edges(st, task.cycle);
+  int next = task.cycle;
+  for (ear_step e : task.ears) {
+    lay_ear(st, next, e.s, e.j, e.k, true);
+    next += e.s;
+  }
+  if (next == n)
+    value_completed(st, true);
+  else
+    grow(st, next, task.cycle, true);
+  return st.count;
+}
 
 void plain_generate(int next, int maxcycle) {
   // Entered at the seeding call: every start cycle in turn.
   (void)next;
   (void)maxcycle;
-  static search_state st;
-  static subtree_table table;
-  st = search_state{};
-  st.n = n;
-  if (subtree_reuse) {
-    reset_table(table, subtree_budget);
-    st.table = &table;
-  }
-  for (int c = 3; c < n; c++) {
-    for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, true);
-    grow(st, c, c, true);
-    for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, false);
-  }
-  grafov += st.count;
-  if (subtree_reuse) reset_table(table, 0);
+  reset_subtree_table();
+  for (int c = 3; c < n; c++) grafov += plain_task(search_task{c, {}}, 0);
+  reset_table(table, 0);
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "pp2p.h"
+#include "split.h"
 
 // One call of the search, with the design's arguments: from the seeding call (next = 0) every
 // start cycle of 3..n-1 vertices grown ear by ear on the workspace's n vertices. Every completed
@@ -20,3 +23,19 @@ extern bool subtree_reuse;
 // Bytes the table of counts may take; a quarter of physical memory unless set. When it is full,
 // new partial graphs are searched without being stored.
 extern std::size_t subtree_budget;
+
+// Set when the order in which winning graphs are first met matters (every winning graph is
+// listed): a count stored by a later task is then not reused, since that task's graphs come
+// after this one's.
+extern bool subtree_order_matters;
+
+// Empties the table of counts for a new run, with subtree_budget bytes.
+void reset_subtree_table();
+
+// The search's tasks in visiting order: the graphs `depth` ears below each start cycle, and the
+// completed graphs reached with fewer ears.
+std::vector<search_task> plain_tasks(int depth);
+
+// Searches below the graph of the task numbered `index` and returns the number of completed
+// graphs counted there; winning graphs go to found_graph.
+u128 plain_task(const search_task& task, std::uint64_t index);
