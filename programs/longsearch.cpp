@@ -1,14 +1,16 @@
 // Ordered ear search bounded by longest paths while three or more vertices remain to place:
 // ears in non-decreasing attachment order, minimal graphs only.
+#include "driver.h"
 #include "ordered.h"
-#include "workspace.h"
 
 void generate(int next, int maxcycle, pii minadd) {
   ordered_generate(next, maxcycle, minadd, ear_bound::longest);
 }
 
-int main() {
-  start_run_from_stdin("longsearch");
-  generate(0, -1, pii(-1, -1));
-  return finish_run();
+int main(int argc, char** argv) {
+  static const search_kind kind{
+      "longsearch", [](int depth) { return ordered_tasks(ear_bound::longest, depth); },
+      [](const search_task& task, std::uint64_t) { return ordered_task(ear_bound::longest, task); },
+      nullptr};
+  return run_program(argc, argv, kind, false, [] { generate(0, -1, pii(-1, -1)); });
 }

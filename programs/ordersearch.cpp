@@ -1,14 +1,18 @@
 // Ordered ear search: ears in non-decreasing attachment order, minimal graphs only, shortest
 // distances bound open ears.
+#include "driver.h"
 #include "ordered.h"
-#include "workspace.h"
 
 void generate(int next, int maxcycle, pii minadd) {
   ordered_generate(next, maxcycle, minadd, ear_bound::shortest);
 }
 
-int main() {
-  start_run_from_stdin("ordersearch");
-  generate(0, -1, pii(-1, -1));
-  return finish_run();
+int main(int argc, char** argv) {
+  static const search_kind kind{"ordersearch",
+                                [](int depth) { return ordered_tasks(ear_bound::shortest, depth); },
+                                [](const search_task& task, std::uint64_t) {
+                                  return ordered_task(ear_bound::shortest, task);
+                                },
+                                nullptr};
+  return run_program(argc, argv, kind, false, [] { generate(0, -1, pii(-1, -1)); });
 }

@@ -1,13 +1,12 @@
 // Unordered ear search: every admissible ear at every level, both orientations, no minimality test.
+#include "driver.h"
 #include "plain.h"
-#include "workspace.h"
 
 void generate(int next, int maxcycle) {
   plain_generate(next, maxcycle);
 }
 
-int main() {
-  start_run_from_stdin("plainsearch");
-  generate(0, -1);
-  return finish_run();
+int main(int argc, char** argv) {
+  static const search_kind kind{"plainsearch", plain_tasks, plain_task, reset_subtree_table};
+  return run_program(argc, argv, kind, true, [] { generate(0, -1); });
 }

@@ -3,24 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "output.h"
 #include "workspace.h"
 
 ll threshold = 0;
 bool ties = false;
 
-void write_report(u128 pp, const mask* rows) {
-  char digits[48];
-  std::printf("%s\n", to_decimal(pp, digits));
-  std::fflush(stdout);
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) {
-      std::fputs((rows[i] >> j) & 1U ? "1\n" : "0\n", stdout);
-      std::fflush(stdout);
-    }
-}
-
 void report_and_exit(u128 pp, const mask* rows) {
-  write_report(pp, rows);
+  write_graph_report(pp, rows, n, report_format::matrix);
   std::exit(0);
 }
 

@@ -23,13 +23,9 @@ void evaluate_graph();
 using find_handler = void (*)(u128 pp, const mask* rows);
 extern find_handler on_find;
 
-// Writes the report and ends the run with status 0.
+// Writes the report (in the design's form) and ends the run with status 0.
 [[noreturn]] void report_and_exit(u128 pp, const mask* rows);
 
 inline void found_graph(u128 pp, const mask* rows) {
   on_find(pp, rows);
 }
-
-// Writes the report of a graph: its pp value, then the n*n matrix entries one per line, each line
-// flushed.
-void write_report(u128 pp, const mask* rows);

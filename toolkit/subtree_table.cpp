@@ -57,13 +57,10 @@ void reset_table(subtree_table& table, std::size_t budget) {
   }
   table.budget = budget;
   table.bytes = 0;
-  table.lookups = 0;
-  table.hits = 0;
 }
 
 bool find_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
                 std::uint64_t limit, u128& count) {
-  table.lookups.fetch_add(1, std::memory_order_relaxed);
   int words = key_words(m);
   std::uint64_t key[16];
   make_key(m, maxcycle, canonical, key);
@@ -75,7 +72,6 @@ bool find_count(subtree_table& table, int m, int maxcycle, const mask* canonical
   const std::uint64_t* slot = probe(part.slots[m], key, words, hash / subtree_table::stripe_count);
   if (slot[0] == 0 || slot[words] > limit) return false;
   count = (u128{slot[words + 2]} << 64) | slot[words + 1];
-  table.hits.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 

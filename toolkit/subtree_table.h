@@ -25,7 +25,6 @@ struct subtree_table {
   std::unique_ptr<stripe[]> stripes = std::make_unique<stripe[]>(stripe_count);
   std::size_t budget = 0;             // bytes the tables may take together
   std::atomic<std::size_t> bytes = 0; // bytes they take
-  std::atomic<std::uint64_t> lookups = 0, hits = 0;
 };
 
 // Empties the table and sets its budget.

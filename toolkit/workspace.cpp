@@ -2,6 +2,7 @@
 
 #include "evaluate.h"
 #include "kernels.h"
+#include "output.h"
 
 #include <cctype>
 #include <cstdio>
@@ -92,6 +93,11 @@ void start_run_from_stdin(const char* program) {
 }
 
 void start_run(int vertices) {
+  size_workspace(vertices);
+  write_out("Jednoduchy cyklus ma " + std::to_string(cyclepp) + " pp\n");
+}
+
+void size_workspace(int vertices) {
   n = vertices;
   vvi edges(n);
   adjmatrix.assign(n, 0);
@@ -101,11 +107,11 @@ void start_run(int vertices) {
   }
   cyclepp = count_pp(edges);
   threshold = cyclepp;
-  std::printf("Jednoduchy cyklus ma %lld pp\n", cyclepp);
 }
 
 int finish_run() {
   char digits[48];
-  std::printf("Mame %s grafov.\n", to_decimal(grafov, digits));
+  write_out(std::string("Mame ") + to_decimal(grafov, digits) + " grafov.\n");
+  flush_out();
   return 0;
 }

@@ -42,7 +42,11 @@ bool read_vertex_count(std::istream& in, int& value, std::string& shown);
 // Reads n from standard input, rejecting bad input, then starts the run.
 void start_run_from_stdin(const char* program);
 
-// Sizes the workspace for `vertices`, computes the cycle's pp value and writes the first line.
+// Sizes the workspace for `vertices` and computes the cycle's pp value, which becomes the
+// threshold.
+void size_workspace(int vertices);
+
+// size_workspace, then the first line.
 void start_run(int vertices);
 
 // Writes the closing count line; returns the process status.

@@ -1,0 +1,43 @@
+// Running a search as numbered tasks: on several threads, as one part of a cluster run, with a
+// checkpoint; and joining part results. Every way gives the output of the plain run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernels.h"
+#include "options.h"
+#include "split.h"
+
+// One program's search as the task runner sees it.
+struct search_kind {
+  const char* name;
+  std::vector<search_task> (*tasks)(int depth);
+  u128 (*run)(const search_task& task, std::uint64_t index);
+  void (*prepare)(); // before a run's first task (plainsearch empties its table of counts)
+};
+
+// The outcome of one task.
+struct task_result {
+  u128 count = 0;
+  bool found = false;                                // a winning graph ended the task
+  u128 pp = 0;                                       // ... its pp value
+  std::string graph6;                                // ... and the graph as the search built it
+  std::vector<std::pair<u128, std::string>> winners; // with --all: canonical graph6, in order
+};
+
+// The task list: the graphs at the smallest depth below the start cycles that gives at least
+// `wanted` tasks. It depends only on the program and n.
+std::vector<search_task> split_search(const search_kind& kind, int wanted);
+
+// Runs the search on the workspace's n as the options say (threads, part, checkpoint, progress)
+// and writes its output; returns the process status.
+int run_tasks(const search_kind& kind, const run_options& options);
+
+// Joins part results and writes what the whole run writes; returns the process status.
+int merge_parts(const search_kind& kind, const run_options& options);
+
+// The task line format, for tests: encodes and decodes one finished task.
+std::string task_line(std::uint64_t index, const task_result& result, bool all);
+bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, task_result& result);
