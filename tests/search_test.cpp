@@ -1,93 +1,23 @@
-// The fast searches against a straightforward search written from the design's steps: the same
+// The fast searches against the straightforward search: the same
 // completed graphs in the same order, found at every lowered threshold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "canon.h"
-#include "distances.h"
 #include "evaluate.h"
-#include "minimality.h"
 #include "ordered.h"
 #include "plain.h"
 #include "subtree_table.h"
 #include "workspace.h"
 
+#include "reference_search.h"
+
 namespace {
 
-enum class program { plain, order, longest };
-
-struct completed {
-  ll pp;
-  std::vector<std::uint64_t> rows;
-  bool operator==(const completed&) const = default;
-};
-
-// The design's search, recording every completed graph it evaluates, in order.
-void reference(program p, int next, int maxcycle, pii minadd, std::vector<completed>& out) {
-  const bool ordered = p != program::plain;
-  if (next == n) {
-    if (ordered && !minimallyconnected(n)) return;
-    vvi lists(n);
-    for (int i = 0; i < n; i++)
-      for (int j = 0; j < n; j++)
-        if (has_edge(i, j)) lists[i].push_back(j);
-    out.push_back({count_pp(lists), adjmatrix});
-    return;
-  }
-  if (next == 0) {
-    for (int c = 3; c < n; c++) {
-      lay_cycle(c);
-      reference(p, c, c, minadd, out);
-      clear_cycle(c);
-    }
-    return;
-  }
-  if (ordered && !minimallyconnected(next)) return;
-  vvi dists(next, vi(next, -1));
-  if (p == program::longest && n - next > 2)
-    compute_maxdists(dists);
-  else
-    compute_mindists(dists, next, 1023456789);
-  const int closed_max = ordered ? maxcycle - 1 : maxcycle;
-  if (n - next > 1)
-    for (int s = 2; s <= std::min(closed_max, n - next); s++) {
-      lay_path(next, s);
-      for (int j = 0; j < next; j++) {
-        if (ordered && pii(j, j) < minadd) continue;
-        set_edge(j, next, true);
-        set_edge(j, next + s - 1, true);
-        reference(p, next + s, maxcycle, pii(j, j), out);
-        set_edge(j, next, false);
-        set_edge(j, next + s - 1, false);
-      }
-      clear_path(next, s);
-    }
-  for (int s = 1; s <= n - next; s++) {
-    lay_path(next, s);
-    for (int j = 0; j < next; j++)
-      for (int k = 0; k < (ordered ? j : next); k++) {
-        if (k == j || has_edge(j, k)) continue;
-        if (ordered && (pii(j, k) < minadd || dists[j][k] + s >= maxcycle)) continue;
-        if (!ordered && dists[j][k] + s > maxcycle) continue;
-        set_edge(j, next, true);
-        set_edge(k, next + s - 1, true);
-        reference(p, next + s, maxcycle, pii(j, k), out);
-        set_edge(j, next, false);
-        set_edge(k, next + s - 1, false);
-      }
-    clear_path(next, s);
-  }
-}
-
-std::vector<completed> reference_run(program p, int vertices) {
-  n = vertices;
-  adjmatrix.assign(n, 0);
-  std::vector<completed> out;
-  reference(p, 0, -1, pii(-1, -1), out);
-  return out;
-}
+using reference::completed;
+using reference::first_of_each_class;
+using reference::program;
 
 std::vector<completed> finds;
 struct stop_search {};
@@ -122,17 +52,6 @@ std::vector<completed> fast_run(program p, int vertices, ll against, bool with_t
   return finds;
 }
 
-std::vector<completed> first_of_each_class(const std::vector<completed>& graphs) {
-  std::set<std::vector<std::uint64_t>> seen;
-  std::vector<completed> first;
-  for (const completed& g : graphs) {
-    std::vector<std::uint64_t> canonical(g.rows.size());
-    canonical_rows(g.rows.data(), static_cast<int>(g.rows.size()), canonical.data());
-    if (seen.insert(canonical).second) first.push_back(g);
-  }
-  return first;
-}
-
 struct search_case {
   const char* name;
   program p;
@@ -153,16 +72,16 @@ protected:
   }
 };
 
-TEST_P(FastSearch, CountsEveryCompletedGraphOfTheDesign) {
+TEST_P(FastSearch, CountsEveryCompletedGraph) {
   search_case c = GetParam();
-  std::vector<completed> expected = reference_run(c.p, c.n);
+  std::vector<completed> expected = reference::run(c.p, c.n);
   fast_run(c.p, c.n, 1LL << 62, false, true);
   EXPECT_EQ(static_cast<ll>(grafov), static_cast<ll>(expected.size()));
 }
 
 TEST_P(FastSearch, FindsTheFirstWinnerAtEveryThreshold) {
   search_case c = GetParam();
-  std::vector<completed> expected = reference_run(c.p, c.n);
+  std::vector<completed> expected = reference::run(c.p, c.n);
   std::set<ll> values;
   for (const completed& g : expected) values.insert(g.pp);
   for (ll v : values)
@@ -182,7 +101,7 @@ TEST_P(FastSearch, FindsTheFirstWinnerAtEveryThreshold) {
 
 TEST_P(FastSearch, ListsEveryWinnerInOrder) {
   search_case c = GetParam();
-  std::vector<completed> expected = reference_run(c.p, c.n);
+  std::vector<completed> expected = reference::run(c.p, c.n);
   std::set<ll> values;
   for (const completed& g : expected) values.insert(g.pp);
   // A threshold below the middle value lets about half of the graphs through.

@@ -23,7 +23,7 @@ void evaluate_graph();
 using find_handler = void (*)(u128 pp, const mask* rows);
 extern find_handler on_find;
 
-// Writes the report (in the design's form) and ends the run with status 0.
+// Writes the report (pp value, then one matrix entry per line) and ends the run with status 0.
 [[noreturn]] void report_and_exit(u128 pp, const mask* rows);
 
 inline void found_graph(u128 pp, const mask* rows) {

@@ -1,5 +1,5 @@
 // The command line shared by the three programs. Without options a program reads n from standard
-// input and writes exactly the design's output.
+// input and writes exactly its usual output.
 #pragma once
 
 #include <cstddef>

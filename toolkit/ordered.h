@@ -12,7 +12,7 @@ enum class ear_bound {
   longest,  // longest-path entries while three or more vertices remain to be placed
 };
 
-// One call of the ordered search, with the design's arguments: from the seeding call (next = 0)
+// One call of the ordered search, with generate's arguments: from the seeding call (next = 0)
 // every start cycle of 3..n-1 vertices, otherwise the connected graph on the workspace's vertices
 // 0..next-1 grown ear by ear. Every minimal completed graph is counted in grafov; one that wins
 // ends the run through found_graph.

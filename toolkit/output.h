@@ -17,7 +17,7 @@ void write_out(const std::string& text);
 void flush_out();
 
 // The report of a graph on n vertices given by its rows: its pp value, then the graph in the
-// chosen form. `matrix` flushes after every line, as the design's report does.
+// chosen form. `matrix` flushes after every line, like the plain report.
 void write_graph_report(u128 pp, const mask* rows, int n, report_format form);
 
 // The line that lists a winning graph: its pp value, a space, its graph6 string.

@@ -9,7 +9,7 @@
 #include "pp2p.h"
 #include "split.h"
 
-// One call of the search, with the design's arguments: from the seeding call (next = 0) every
+// One call of the search, with generate's arguments: from the seeding call (next = 0) every
 // start cycle of 3..n-1 vertices grown ear by ear on the workspace's n vertices. Every completed
 // graph is counted in grafov; one that wins goes to found_graph.
 void plain_generate(int next, int maxcycle);

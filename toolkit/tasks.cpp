@@ -186,6 +186,11 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
     ::close(fd);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
       fail("cannot create the checkpoint " + path + ": " + std::strerror(errno));
+    // The rename itself must reach the disk too.
+    std::string folder =
+        path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) ::fsync(dir), ::close(dir);
   } else {
     std::optional<std::string> first = unsealed(lines[0]);
     if (!first || first->rfind(format_name, 0) != 0)
@@ -209,11 +214,11 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
       good++;
       keep += lines[i].size() + 1;
     }
-    file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-    if (file.fd < 0) fail("cannot open the checkpoint " + path + ": " + std::strerror(errno));
-    if (good < lines.size() && ::ftruncate(file.fd, static_cast<off_t>(keep)) != 0)
+    if (good < lines.size() && ::truncate(path.c_str(), static_cast<off_t>(keep)) != 0)
       fail("cannot repair the checkpoint " + path + ": " + std::strerror(errno));
   }
+  file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  if (file.fd < 0) fail("cannot open the checkpoint " + path + ": " + std::strerror(errno));
   return file;
 }
 

@@ -1,0 +1,279 @@
+// The command line of the built programs: help, n as an argument, ties, thresholds, every
+// winning graph, report forms, progress, and write errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <regex>
+
+#include "canon.h"
+#include "kernels.h"
+#include "reference_search.h"
+#include "run_program.h"
+
+namespace {
+
+using reference::completed;
+using reference::program;
+
+std::string name_of(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+const char* path_of(program p) {
+  return p == program::plain ? PLAINSEARCH : p == program::order ? ORDERSEARCH : LONGSEARCH;
+}
+
+// Runs a shell command line; the status is that of the command's first program.
+program_result run_shell(const std::string& line) {
+  return run_program("bash -c 'set -o pipefail; " + line + "'", "");
+}
+
+// graph6 as the published format describes it: one byte n + 63, then the upper triangle column
+// by column, six bits to a byte, each plus 63.
+std::vector<std::uint64_t> decode_graph6(const std::string& text) {
+  int vertices = text.at(0) - 63;
+  std::vector<std::uint64_t> rows(vertices, 0);
+  int at = 0;
+  for (int j = 1; j < vertices; j++)
+    for (int i = 0; i < j; i++, at++)
+      if (((text.at(1 + at / 6) - 63) >> (5 - at % 6)) & 1)
+        rows[i] |= std::uint64_t{1} << j, rows[j] |= std::uint64_t{1} << i;
+  return rows;
+}
+
+bool isomorphic_by_permutation(const std::vector<std::uint64_t>& a,
+                               const std::vector<std::uint64_t>& b) {
+  if (a.size() != b.size()) return false;
+  std::vector<int> perm(a.size());
+  std::iota(perm.begin(), perm.end(), 0);
+  do {
+    bool same = true;
+    for (std::size_t u = 0; u < a.size() && same; u++)
+      for (std::size_t v = 0; v < a.size() && same; v++)
+        same = (((a[u] >> v) & 1) != 0) == (((b[perm[u]] >> perm[v]) & 1) != 0);
+    if (same) return true;
+  } while (std::next_permutation(perm.begin(), perm.end()));
+  return false;
+}
+
+std::vector<std::uint64_t> rows_from(int vertices,
+                                     std::initializer_list<std::pair<int, int>> edges) {
+  std::vector<std::uint64_t> rows(vertices, 0);
+  for (auto [u, v] : edges) rows[u] |= std::uint64_t{1} << v, rows[v] |= std::uint64_t{1} << u;
+  return rows;
+}
+
+// The first completed graph of every program at n = 5: the triangle with a closed ear of two
+// vertices at vertex 0.
+const auto bowtie = rows_from(5, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {0, 3}, {0, 4}});
+const auto k23 = rows_from(5, {{0, 1}, {0, 3}, {0, 4}, {2, 1}, {2, 3}, {2, 4}});
+
+std::string matrix_lines(const std::vector<std::uint64_t>& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); i++)
+    for (std::size_t j = 0; j < rows.size(); j++) text += (rows[i] >> j) & 1 ? "1\n" : "0\n";
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+class EachProgram : public testing::TestWithParam<const char*> {};
+
+TEST_P(EachProgram, HelpNamesEveryOptionTheInputRuleAndTheStatuses) {
+  program_result r = run_program(GetParam(), "", "--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> wanted = {"Usage:",       "--ties",       "--threshold", "--all",
+                                     "--format",     "--progress",   "--threads",   "--part",
+                                     "--merge",      "--checkpoint", "--version",   "2 <= n <= 45",
+                                     "Exit status:", "Examples:"};
+  if (name_of(GetParam()) == "plainsearch") {
+    wanted.push_back("--no-reuse");
+    wanted.push_back("--memory");
+  }
+  for (const std::string& w : wanted) EXPECT_NE(r.out.find(w), std::string::npos) << w;
+}
+
+TEST_P(EachProgram, Version) {
+  program_result r = run_program(GetParam(), "", "--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(
+      std::regex_match(r.out, std::regex(name_of(GetParam()) + " [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << r.out;
+}
+
+TEST_P(EachProgram, VertexCountAsArgumentEqualsStandardInput) {
+  program_result argument = run_program(GetParam(), "", "9");
+  EXPECT_EQ(argument.status, 0);
+  EXPECT_EQ(argument.out, run_program(GetParam(), "9\n").out);
+}
+
+TEST_P(EachProgram, TiesReportTheFirstCompletedGraph) {
+  program_result r = run_program(GetParam(), "", "5 --ties");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Jednoduchy cyklus ma 112 pp\n112\n" + matrix_lines(bowtie));
+}
+
+TEST_P(EachProgram, AllWithTiesListsTheBowtieThenK23) {
+  program_result r = run_program(GetParam(), "", "5 --all --ties");
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 4U) << r.out;
+  EXPECT_EQ(lines[0], "Jednoduchy cyklus ma 112 pp");
+  ASSERT_EQ(lines[1].substr(0, 4), "112 ");
+  ASSERT_EQ(lines[2].substr(0, 4), "112 ");
+  EXPECT_TRUE(isomorphic_by_permutation(decode_graph6(lines[1].substr(4)), bowtie));
+  EXPECT_TRUE(isomorphic_by_permutation(decode_graph6(lines[2].substr(4)), k23));
+  EXPECT_EQ(lines[3], name_of(GetParam()) == "plainsearch" ? "Mame 7 grafov." : "Mame 5 grafov.");
+}
+
+TEST_P(EachProgram, ReportForms) {
+  program_result g6 = run_program(GetParam(), "", "5 --ties --format graph6");
+  EXPECT_EQ(g6.status, 0);
+  std::vector<std::string> lines = lines_of(g6.out);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1], "112");
+  EXPECT_EQ(decode_graph6(lines[2]), bowtie);
+  program_result dot = run_program(GetParam(), "", "5 --ties --format dot");
+  EXPECT_EQ(dot.out, "Jednoduchy cyklus ma 112 pp\n112\ngraph G {\n  0;\n  1;\n  2;\n  3;\n  4;\n"
+                     "  0 -- 1;\n  0 -- 2;\n  0 -- 3;\n  0 -- 4;\n  1 -- 2;\n  3 -- 4;\n}\n");
+}
+
+TEST_P(EachProgram, ProgressGoesToStandardErrorOnly) {
+  program_result quiet = run_program(GetParam(), "", "9");
+  program_result r = run_program(GetParam(), "", "9 --progress");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, quiet.out);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(
+      std::regex_match(lines.back(), std::regex(name_of(GetParam()) + ": done in [0-9.]+ s, [0-9]+ "
+                                                                      "graphs, .* graphs/s")))
+      << r.err;
+}
+
+TEST_P(EachProgram, WriteErrorsEndWithStatusOne) {
+  program_result full = run_shell(std::string(GetParam()) + " 9 > /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write standard output"), std::string::npos) << full.err;
+  // A reader that goes away: the listing is far longer than a pipe holds.
+  program_result closed =
+      run_shell(std::string(GetParam()) + " 11 --all --threshold 0 | head -c 1 > /dev/null");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_NE(closed.err.find("cannot write standard output"), std::string::npos) << closed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EachProgram,
+                         testing::Values(PLAINSEARCH, ORDERSEARCH, LONGSEARCH),
+                         [](const auto& info) { return name_of(info.param); });
+
+struct bad_line {
+  const char* program;
+  const char* args;
+};
+
+class BadCommandLine : public testing::TestWithParam<bad_line> {};
+
+TEST_P(BadCommandLine, OneLineOnStandardErrorAndStatusTwo) {
+  program_result r = run_program(GetParam().program, "12\n", GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(std::regex_match(
+      r.err, std::regex(std::string("^") + name_of(GetParam().program) + ": [^\n]+\n$")))
+      << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BadCommandLine,
+    testing::Values(bad_line{ORDERSEARCH, "46"}, bad_line{ORDERSEARCH, "1"},
+                    bad_line{LONGSEARCH, "12x"}, bad_line{LONGSEARCH, "-- -3"},
+                    bad_line{PLAINSEARCH, "99999999999"}, bad_line{ORDERSEARCH, "--bogus"},
+                    bad_line{ORDERSEARCH, "12 13"}, bad_line{LONGSEARCH, "--format xml"},
+                    bad_line{ORDERSEARCH, "--threshold -5"},
+                    bad_line{ORDERSEARCH, "--threshold lots"}, bad_line{LONGSEARCH, "-j -1"},
+                    bad_line{ORDERSEARCH, "--part 3/3"}, bad_line{ORDERSEARCH, "--part 1"},
+                    bad_line{PLAINSEARCH, "--memory lots"}, bad_line{ORDERSEARCH, "--no-reuse"},
+                    bad_line{ORDERSEARCH, "12 --merge x"}),
+    [](const auto& info) {
+      return name_of(info.param.program) + "_" + std::to_string(info.index);
+    });
+
+// Thresholds against the straightforward search: the report of the first graph above the
+// threshold, and the list of every class above it.
+struct threshold_case {
+  const char* name;
+  program p;
+  int n;
+};
+
+class Thresholds : public testing::TestWithParam<threshold_case> {};
+
+TEST_P(Thresholds, FindsAndListsWhatTheStraightforwardSearchGives) {
+  threshold_case c = GetParam();
+  std::vector<completed> graphs = reference::run(c.p, c.n);
+  std::set<ll> values;
+  for (const completed& g : graphs) values.insert(g.pp);
+  const std::string plain = run_program(path_of(c.p), "", std::to_string(c.n)).out;
+  const std::string first_line = plain.substr(0, plain.find('\n') + 1);
+  // Values from the top: their first graphs lie deep in the search.
+  int tried = 0;
+  for (auto it = values.rbegin(); it != values.rend() && tried < 4; ++it, tried++)
+    for (bool with_ties : {false, true}) {
+      ll against = with_ties ? *it : *it - 1;
+      auto first = std::find_if(graphs.begin(), graphs.end(), [&](const completed& g) {
+        return g.pp > against || (with_ties && g.pp == against);
+      });
+      ASSERT_NE(first, graphs.end());
+      std::string args = std::to_string(c.n) + " --threshold " + std::to_string(against) +
+                         (with_ties ? " --ties" : "");
+      program_result r = run_program(path_of(c.p), "", args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, first_line + std::to_string(first->pp) + "\n" + matrix_lines(first->rows))
+          << args;
+    }
+  // Every class above the median value, in the order first met.
+  ll middle = *std::next(values.begin(), static_cast<long>(values.size() / 2));
+  std::vector<completed> above;
+  for (const completed& g : graphs)
+    if (g.pp > middle) above.push_back(g);
+  std::string expected = first_line;
+  for (const completed& g : reference::first_of_each_class(above)) {
+    std::vector<std::uint64_t> canonical(g.rows.size());
+    canonical_rows(g.rows.data(), c.n, canonical.data());
+    expected += std::to_string(g.pp) + " " + graph6_of(canonical.data(), c.n) + "\n";
+  }
+  expected += "Mame " + std::to_string(graphs.size()) + " grafov.\n";
+  program_result r = run_program(
+      path_of(c.p), "", std::to_string(c.n) + " --all --threshold " + std::to_string(middle));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Thresholds,
+                         testing::Values(threshold_case{"plainsearch", program::plain, 8},
+                                         threshold_case{"ordersearch", program::order, 11},
+                                         threshold_case{"longsearch", program::longest, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Thresholds, NearTheCycleAtTwelve) {
+  // The first ordersearch graph at n = 12 above 82943, against the cycle's 92928.
+  program_result r = run_program(ORDERSEARCH, "", "12 --threshold 82943");
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2U + 144U);
+  EXPECT_EQ(lines[0], "Jednoduchy cyklus ma 92928 pp");
+  EXPECT_GT(std::stoll(lines[1]), 82943);
+  EXPECT_LE(std::stoll(lines[1]), 92928);
+}
+
+} // namespace
