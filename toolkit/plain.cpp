@@ -1,6 +1,7 @@
 #include "plain.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "canon.h"
 #include "evaluate.h"
@@ -47,7 +48,7 @@ void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
   edit(st, k, last, on);
 }
 
-void grow(search_state& st, int next, int maxcycle, bool live);
+bool grow(search_state& st, int next, int maxcycle, bool live, bool defer = false);
 
 void value_completed(search_state& st, bool live) {
   st.count++;
@@ -59,28 +60,33 @@ void value_completed(search_state& st, bool live) {
 
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
 // While tasks are collected, a completed graph or a graph at the split depth becomes a task.
-void child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live) {
+// Returns false when the graph's class was being searched by another thread and the caller puts
+// it off: nothing was counted, and the caller comes back to it later.
+bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live,
+           bool defer = false) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
   if (st.tasks &&
       (next + s == st.n || static_cast<int>(st.path.ears.size()) + 1 == st.split_depth)) {
     st.tasks->push_back(st.path);
     st.tasks->back().ears.push_back(step);
-    return;
+    return true;
   }
+  bool counted = true;
   lay_ear(st, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
     if (st.tasks) st.path.ears.push_back(step);
-    grow(st, next + s, maxcycle, live);
+    counted = grow(st, next + s, maxcycle, live, defer);
     if (st.tasks) st.path.ears.pop_back();
   }
   lay_ear(st, next, s, j, k, false);
+  return counted;
 }
 
 // One inner level on the connected graph 0..next-1. A level that is not live cannot lead to a
 // winning graph, so its completed graphs are only counted.
-void grow(search_state& st, int next, int maxcycle, bool live) {
+bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
   const int n = st.n;
   const int left = n - next;
   // With one vertex left a level counts its completed graphs faster than it finds its class.
@@ -88,12 +94,36 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
   mask canonical[64];
   const bool keyed = st.table && left >= 2;
   const u128 before = st.count;
+  // The claim on this class is given up if a find or a stop ends its search.
+  struct claim_guard {
+    subtree_table* table = nullptr;
+    int m, maxcycle;
+    const mask* canonical;
+    ~claim_guard() {
+      if (table) release_claim(*table, m, maxcycle, canonical);
+    }
+  } claim{};
   if (keyed) {
     canonical_rows(st.adj, next, canonical);
     u128 below;
-    if (find_count(*st.table, next, maxcycle, canonical, st.reuse_limit, below)) {
+    // Another thread may be searching this class. A graph that may lead to a winning one is
+    // searched here too, in this task's order. Any other is only counted, so its count may come
+    // in any order: the first time it is put off until the level's other ears are done, the
+    // second time this thread searches it alongside the other one, putting off the ears the
+    // other has claimed, so that the two share its subtree; the smallest graphs are waited for.
+    switch (find_or_claim(*st.table, next, maxcycle, canonical, st.task, st.reuse_limit,
+                          !live && !defer && left <= 2, below)) {
+    case table_answer::counted:
       st.count += below;
-      return;
+      return true;
+    case table_answer::busy:
+      if (!live && defer) return false;
+      break;
+    case table_answer::claimed:
+      claim = claim_guard{st.table, next, maxcycle, canonical};
+      break;
+    case table_answer::free:
+      break;
     }
   }
   ear_bounds bounds;
@@ -101,12 +131,17 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
     open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
   else if (live)
     live = value_level(st.adj, next, left, bounds);
+  // Ears put off because another thread was searching their graph's class.
+  struct ear {
+    int s, j, k;
+  };
+  std::vector<ear> later;
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
       st.count++;
-    else
-      child(st, next, maxcycle, s, j, k, child_live);
+    else if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
+      later.push_back(ear{s, j, k});
   };
 
   if (left > 1) {
@@ -154,7 +189,12 @@ void grow(search_state& st, int next, int maxcycle, bool live) {
     }
     if (!any) break;
   }
-  if (keyed) store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
+  for (ear e : later) child(st, next, maxcycle, e.s, e.j, e.k, false);
+  if (keyed) {
+    store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
+    claim.table = nullptr;
+  }
+  return true;
 }
 
 void lay_cycle_edges(search_state& st, int c) {

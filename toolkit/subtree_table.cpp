@@ -1,5 +1,8 @@
 #include "subtree_table.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,61 +62,117 @@ void reset_table(subtree_table& table, std::size_t budget) {
   table.bytes = 0;
 }
 
-bool find_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
-                std::uint64_t limit, u128& count) {
-  int words = key_words(m);
+// The stamp word: the task that stored the count, or, with this bit, the task searching it.
+constexpr std::uint64_t searching = std::uint64_t{1} << 63;
+constexpr std::uint64_t released = ~std::uint64_t{0};
+
+namespace {
+
+// The stripe and the slot (found or empty) of a key, with the stripe locked by `hold`.
+struct located {
+  subtree_table::stripe* part;
   std::uint64_t key[16];
-  make_key(m, maxcycle, canonical, key);
-  std::uint64_t hash = hash_key(key, words);
-  subtree_table::stripe& part = table.stripes[hash % subtree_table::stripe_count];
-  std::lock_guard<std::mutex> hold(part.lock);
-  if (part.slots[m].empty()) return false;
+  int words;
+  std::uint64_t spread;
+};
+
+located locate(subtree_table& table, int m, int maxcycle, const mask* canonical) {
+  located at;
+  at.words = key_words(m);
+  make_key(m, maxcycle, canonical, at.key);
+  std::uint64_t hash = hash_key(at.key, at.words);
+  at.part = &table.stripes[hash % subtree_table::stripe_count];
   // The stripe took the hash's low bits; the slot index takes the rest.
-  const std::uint64_t* slot = probe(part.slots[m], key, words, hash / subtree_table::stripe_count);
-  if (slot[0] == 0 || slot[words] > limit) return false;
-  count = (u128{slot[words + 2]} << 64) | slot[words + 1];
+  at.spread = hash / subtree_table::stripe_count;
+  return at;
+}
+
+// Makes room for one more key at level m when the budget allows; false when the level is full.
+bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int words) {
+  std::size_t stride = stride_of(words);
+  std::vector<std::uint64_t>& slots = part.slots[m];
+  std::size_t capacity = slots.size() / stride;
+  if (2 * (part.used[m] + 1) <= capacity) return true;
+  // Double the table when the budget allows; otherwise fill it up to three quarters.
+  std::size_t grown = capacity ? 2 * capacity : 64;
+  std::size_t more = (grown - capacity) * stride * sizeof(std::uint64_t);
+  if (table.bytes.fetch_add(more) + more > table.budget) {
+    table.bytes.fetch_sub(more);
+    return capacity > 0 && 4 * (part.used[m] + 1) <= 3 * capacity;
+  }
+  std::vector<std::uint64_t> old(grown * stride, 0);
+  old.swap(slots);
+  for (std::size_t i = 0; i < capacity; i++) {
+    const std::uint64_t* slot = old.data() + i * stride;
+    if (slot[0] != 0)
+      std::copy(slot, slot + stride,
+                probe(slots, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
+  }
   return true;
+}
+
+} // namespace
+
+table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask* canonical,
+                           std::uint64_t task, std::uint64_t limit, bool may_wait, u128& count) {
+  located at = locate(table, m, maxcycle, canonical);
+  const int words = at.words;
+  for (int pause_us = 20;; pause_us = std::min(pause_us * 2, 1000)) {
+    {
+      std::lock_guard<std::mutex> hold(at.part->lock);
+      std::uint64_t* slot = at.part->slots[m].empty()
+                                ? nullptr
+                                : probe(at.part->slots[m], at.key, words, at.spread);
+      if (!slot || slot[0] == 0) {
+        if (!room_for_one(table, *at.part, m, words)) return table_answer::free;
+        slot = probe(at.part->slots[m], at.key, words, at.spread);
+        at.part->used[m]++;
+        std::copy(at.key, at.key + words, slot);
+        slot[words] = searching | task;
+        return table_answer::claimed;
+      }
+      std::uint64_t stamp = slot[words];
+      if (!(stamp & searching)) {
+        if (stamp > limit) return table_answer::free;
+        count = (u128{slot[words + 2]} << 64) | slot[words + 1];
+        return table_answer::counted;
+      }
+      if (stamp == released) { // its searcher gave up: take it over
+        slot[words] = searching | task;
+        return table_answer::claimed;
+      }
+      if ((stamp & ~searching) > limit) return table_answer::free;
+      if (!may_wait) return table_answer::busy;
+    }
+    // Another thread is searching this class: its count comes soon enough.
+    std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+  }
+}
+
+void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical) {
+  located at = locate(table, m, maxcycle, canonical);
+  std::lock_guard<std::mutex> hold(at.part->lock);
+  std::uint64_t* slot = probe(at.part->slots[m], at.key, at.words, at.spread);
+  if (slot[0] != 0 && (slot[at.words] & searching)) slot[at.words] = released;
 }
 
 void store_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
                  std::uint64_t task, u128 count) {
-  int words = key_words(m);
-  std::size_t stride = stride_of(words);
-  std::uint64_t key[16];
-  make_key(m, maxcycle, canonical, key);
-  std::uint64_t hash = hash_key(key, words);
-  std::uint64_t spread = hash / subtree_table::stripe_count;
-  subtree_table::stripe& part = table.stripes[hash % subtree_table::stripe_count];
-  std::lock_guard<std::mutex> hold(part.lock);
-  std::vector<std::uint64_t>& slots = part.slots[m];
-  std::size_t capacity = slots.size() / stride;
-  if (2 * (part.used[m] + 1) > capacity) {
-    // Double the table when the budget allows; otherwise fill it up to three quarters.
-    std::size_t grown = capacity ? 2 * capacity : 64;
-    std::size_t more = (grown - capacity) * stride * sizeof(std::uint64_t);
-    if (table.bytes.fetch_add(more) + more <= table.budget) {
-      std::vector<std::uint64_t> old(grown * stride, 0);
-      old.swap(slots);
-      for (std::size_t at = 0; at < capacity; at++) {
-        const std::uint64_t* slot = old.data() + at * stride;
-        if (slot[0] != 0)
-          std::copy(slot, slot + stride,
-                    probe(slots, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
-      }
-      capacity = grown;
-    } else {
-      table.bytes.fetch_sub(more);
-      if (4 * (part.used[m] + 1) > 3 * capacity) return;
-    }
+  located at = locate(table, m, maxcycle, canonical);
+  const int words = at.words;
+  std::lock_guard<std::mutex> hold(at.part->lock);
+  std::uint64_t* slot = at.part->slots[m].empty()
+                            ? nullptr
+                            : probe(at.part->slots[m], at.key, words, at.spread);
+  if (!slot || slot[0] == 0) {
+    if (!room_for_one(table, *at.part, m, words)) return;
+    slot = probe(at.part->slots[m], at.key, words, at.spread);
+    at.part->used[m]++;
+    std::copy(at.key, at.key + words, slot);
+  } else if (!(slot[words] & searching) && slot[words] <= task) {
+    return; // an earlier task's count is there already
   }
-  std::uint64_t* slot = probe(slots, key, words, spread);
-  if (slot[0] == 0) {
-    part.used[m]++;
-    std::copy(key, key + words, slot);
-    slot[words] = task;
-  } else if (task < slot[words]) {
-    slot[words] = task; // the earliest task that found the count
-  }
+  slot[words] = task;
   slot[words + 1] = static_cast<std::uint64_t>(count);
   slot[words + 2] = static_cast<std::uint64_t>(count >> 64);
 }

@@ -30,14 +30,27 @@ struct subtree_table {
 // Empties the table and sets its budget.
 void reset_table(subtree_table& table, std::size_t budget);
 
-// The count stored for the graph whose canonical rows on m vertices are given, if one was stored
-// by a task numbered `limit` or lower.
-bool find_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
-                std::uint64_t limit, u128& count);
+enum class table_answer {
+  counted, // the count is known
+  claimed, // unknown; the caller searches the graph and stores or releases the claim
+  free,    // unknown and not claimed (no room, or another thread's claim the caller may not use)
+  busy,    // another thread is searching it and the caller would not wait
+};
 
-// Stores a count found by task `task`; does nothing when the budget leaves no room.
+// Looks up the graph whose canonical rows on m vertices are given, for task `task`, which may use
+// counts stored by tasks numbered `limit` or lower. When another thread is searching the same
+// class for such a task, waits for its count (if `may_wait`) rather than searching the class
+// twice; a thread that waits only ever waits for a graph with more vertices than any it has
+// claimed, so no two threads wait for each other.
+table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask* canonical,
+                           std::uint64_t task, std::uint64_t limit, bool may_wait, u128& count);
+
+// Stores the count found by task `task`; does nothing when the budget leaves no room.
 void store_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
                  std::uint64_t task, u128 count);
+
+// Gives up a claim whose search did not finish (a find or a stop ended it).
+void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical);
 
 // A quarter of the machine's physical memory.
 std::size_t default_table_budget();
