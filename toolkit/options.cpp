@@ -176,8 +176,10 @@ run_options parse_options(int argc, char** argv, bool plain) {
   }
   if (!options.merge.empty()) {
     if (options.vertices) reject("--merge takes n from the part results, not as an argument");
-    if (options.part || options.threads || !options.checkpoint.empty() || options.progress)
-      reject("--merge does not search: it takes only --format besides the files");
+    if (options.part || options.threads || !options.checkpoint.empty() || options.progress ||
+        options.ties || options.threshold || options.all || !options.reuse || options.memory)
+      reject("--merge does not search: it takes only --format besides the files (the search's "
+             "options come from the part results)");
   }
   return options;
 }

@@ -120,9 +120,8 @@ table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask
   for (int pause_us = 20;; pause_us = std::min(pause_us * 2, 1000)) {
     {
       std::lock_guard<std::mutex> hold(at.part->lock);
-      std::uint64_t* slot = at.part->slots[m].empty()
-                                ? nullptr
-                                : probe(at.part->slots[m], at.key, words, at.spread);
+      std::uint64_t* slot =
+          at.part->slots[m].empty() ? nullptr : probe(at.part->slots[m], at.key, words, at.spread);
       if (!slot || slot[0] == 0) {
         if (!room_for_one(table, *at.part, m, words)) return table_answer::free;
         slot = probe(at.part->slots[m], at.key, words, at.spread);
@@ -161,9 +160,8 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
   located at = locate(table, m, maxcycle, canonical);
   const int words = at.words;
   std::lock_guard<std::mutex> hold(at.part->lock);
-  std::uint64_t* slot = at.part->slots[m].empty()
-                            ? nullptr
-                            : probe(at.part->slots[m], at.key, words, at.spread);
+  std::uint64_t* slot =
+      at.part->slots[m].empty() ? nullptr : probe(at.part->slots[m], at.key, words, at.spread);
   if (!slot || slot[0] == 0) {
     if (!room_for_one(table, *at.part, m, words)) return;
     slot = probe(at.part->slots[m], at.key, words, at.spread);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -76,8 +77,9 @@ std::optional<u128> parse_decimal(const std::string& text) {
 std::string header_text(const search_kind& kind, const run_options& options, std::size_t tasks,
                         bool with_part) {
   std::string text = std::string(format_name) + " " + std::to_string(format_version) +
-                     " program=" + kind.name + " n=" + std::to_string(n) +
-                     " ties=" + (ties ? "1" : "0") + " threshold=" + std::to_string(threshold) +
+                     " program=" + kind.name + " version=" + EARSEARCH_VERSION +
+                     " n=" + std::to_string(n) + " ties=" + (ties ? "1" : "0") +
+                     " threshold=" + std::to_string(threshold) +
                      " all=" + (options.all ? "1" : "0") + " tasks=" + std::to_string(tasks);
   if (with_part && options.part)
     text +=
@@ -249,6 +251,13 @@ std::vector<mask> rows_of_graph6(const std::string& text, bool& ok) {
   return rows;
 }
 
+// The cores this process may run on (a job scheduler may grant fewer than the machine has).
+int usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 std::string task_line(std::uint64_t index, const task_result& r, bool all) {
@@ -352,7 +361,7 @@ int run_tasks(const search_kind& kind, const run_options& options) {
   }
 
   int workers = options.threads.value_or(1);
-  if (workers == 0) workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  if (workers == 0) workers = usable_cores();
   struct worker_state {
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> current{no_task};
@@ -536,9 +545,13 @@ int merge_parts(const search_kind& kind, const run_options& options) {
       refuse("part " + std::to_string(p.index) + "/" + std::to_string(of) + " is given twice");
     present[static_cast<std::size_t>(p.index)] = true;
   }
+  std::string missing;
   for (int i = 0; i < of; i++)
     if (!present[static_cast<std::size_t>(i)])
-      refuse("part " + std::to_string(i) + "/" + std::to_string(of) + " is missing");
+      missing += (missing.empty() ? "" : ", ") + std::to_string(i) + "/" + std::to_string(of);
+  if (!missing.empty())
+    refuse((missing.find(',') == std::string::npos ? "part " : "parts ") + missing +
+           (missing.find(',') == std::string::npos ? " is missing" : " are missing"));
 
   std::vector<std::optional<task_result>> results(count);
   for (part_file& p : parts)
