@@ -265,6 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, Thresholds,
                                          threshold_case{"longsearch", program::longest, 11}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SubtreeReuse, SearchingEveryGraphAgainChangesNothing) {
+  for (const char* args : {"8", "10", "9 --all --threshold 4000", "9 --threshold 4700"}) {
+    program_result reused = run_program(PLAINSEARCH, "", args);
+    program_result searched = run_program(PLAINSEARCH, "", std::string(args) + " --no-reuse");
+    EXPECT_EQ(reused.status, 0);
+    EXPECT_EQ(searched.out, reused.out) << args;
+  }
+  // A table too small to hold anything leaves the search exact.
+  EXPECT_EQ(run_program(PLAINSEARCH, "", "10 --memory 1k").out,
+            run_program(PLAINSEARCH, "", "10").out);
+}
+
 TEST(Thresholds, NearTheCycleAtTwelve) {
   // The first ordersearch graph at n = 12 above 82943, against the cycle's 92928.
   program_result r = run_program(ORDERSEARCH, "", "12 --threshold 82943");
