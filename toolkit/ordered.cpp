@@ -32,11 +32,7 @@ struct search_state {
   ear_bound bound;
   mask adj[64];
   u128 count;
-  // While tasks are collected: the ears from the start cycle to the current level, and where
-  // the tasks go.
-  std::vector<search_task>* tasks;
-  int split_depth;
-  search_task path;
+  task_collector* tasks; // set while the search is cut into tasks
 };
 
 const mask* beads_of(const cut_classes& cc, int c) {
@@ -154,21 +150,16 @@ void value_completed(search_state& st, bool live) {
 void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
            bool live) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks &&
-      (next + s == st.n || static_cast<int>(st.path.ears.size()) + 1 == st.split_depth)) {
-    st.tasks->push_back(st.path);
-    st.tasks->back().ears.push_back(step);
-    return;
-  }
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
   lay_ear(st, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
     cut_classes grown;
     add_ear(cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
-    if (st.tasks) st.path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(step);
     grow(st, grown, next + s, maxcycle, pii(j, k), live);
-    if (st.tasks) st.path.ears.pop_back();
+    if (st.tasks) st.tasks->path.ears.pop_back();
   }
   lay_ear(st, next, s, j, k, false);
 }
@@ -277,24 +268,23 @@ search_state& fresh_state(ear_bound bound) {
   std::fill(st.adj, st.adj + 64, mask{0});
   st.count = 0;
   st.tasks = nullptr;
-  st.split_depth = -1;
-  st.path = search_task{};
   return st;
 }
 
 } // namespace
 
-std::vector<search_task> ordered_tasks(ear_bound bound, int depth) {
+std::vector<search_task> ordered_tasks(ear_bound bound, int depth, std::size_t limit) {
   std::vector<search_task> tasks;
+  task_collector collector{&tasks, limit, depth, {}};
   for (int c = 3; c < n; c++) {
+    collector.path.cycle = c;
     if (depth == 0) {
+      if (tasks.size() >= limit) throw too_many_tasks{};
       tasks.push_back(search_task{c, {}});
       continue;
     }
     search_state& st = fresh_state(bound);
-    st.tasks = &tasks;
-    st.split_depth = depth;
-    st.path.cycle = c;
+    st.tasks = &collector;
     auto cycle = std::make_unique<cut_classes>();
     lay_start(st, c, *cycle);
     grow(st, *cycle, c, c, pii(-1, -1), true);

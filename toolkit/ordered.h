@@ -19,8 +19,8 @@ enum class ear_bound {
 void ordered_generate(int next, int maxcycle, pii minadd, ear_bound bound);
 
 // The search's tasks in visiting order: the graphs `depth` ears below each start cycle, and the
-// completed graphs reached with fewer ears.
-std::vector<search_task> ordered_tasks(ear_bound bound, int depth);
+// completed graphs reached with fewer ears; throws too_many_tasks beyond `limit` of them.
+std::vector<search_task> ordered_tasks(ear_bound bound, int depth, std::size_t limit);
 
 // Searches below one task's graph and returns the number of completed graphs counted there;
 // winning graphs go to found_graph.

@@ -24,11 +24,7 @@ struct search_state {
   subtree_table* table;      // null when subtrees are not reused
   std::uint64_t task;        // the number of the task searched, stamped on stored counts
   std::uint64_t reuse_limit; // counts stored by tasks numbered above it are not reused
-  // While tasks are collected: the ears from the start cycle to the current level, and where
-  // the tasks go.
-  std::vector<search_task>* tasks;
-  int split_depth;
-  search_task path;
+  task_collector* tasks;     // set while the search is cut into tasks
 };
 
 void edit(search_state& st, int u, int v, bool on) {
@@ -65,20 +61,15 @@ void value_completed(search_state& st, bool live) {
 bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live,
            bool defer = false) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks &&
-      (next + s == st.n || static_cast<int>(st.path.ears.size()) + 1 == st.split_depth)) {
-    st.tasks->push_back(st.path);
-    st.tasks->back().ears.push_back(step);
-    return true;
-  }
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return true;
   bool counted = true;
   lay_ear(st, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
-    if (st.tasks) st.path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(step);
     counted = grow(st, next + s, maxcycle, live, defer);
-    if (st.tasks) st.path.ears.pop_back();
+    if (st.tasks) st.tasks->path.ears.pop_back();
   }
   lay_ear(st, next, s, j, k, false);
   return counted;
@@ -212,8 +203,6 @@ search_state& fresh_state() {
   st.task = 0;
   st.reuse_limit = 0;
   st.tasks = nullptr;
-  st.split_depth = -1;
-  st.path = search_task{};
   return st;
 }
 
@@ -223,17 +212,18 @@ void reset_subtree_table() {
   reset_table(table, subtree_reuse ? subtree_budget : 0);
 }
 
-std::vector<search_task> plain_tasks(int depth) {
+std::vector<search_task> plain_tasks(int depth, std::size_t limit) {
   std::vector<search_task> tasks;
+  task_collector collector{&tasks, limit, depth, {}};
   for (int c = 3; c < n; c++) {
+    collector.path.cycle = c;
     if (depth == 0) {
+      if (tasks.size() >= limit) throw too_many_tasks{};
       tasks.push_back(search_task{c, {}});
       continue;
     }
     search_state& st = fresh_state();
-    st.tasks = &tasks;
-    st.split_depth = depth;
-    st.path.cycle = c;
+    st.tasks = &collector;
     lay_cycle_edges(st, c);
     grow(st, c, c, true);
   }

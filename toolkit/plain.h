@@ -33,8 +33,8 @@ extern bool subtree_order_matters;
 void reset_subtree_table();
 
 // The search's tasks in visiting order: the graphs `depth` ears below each start cycle, and the
-// completed graphs reached with fewer ears.
-std::vector<search_task> plain_tasks(int depth);
+// completed graphs reached with fewer ears; throws too_many_tasks beyond `limit` of them.
+std::vector<search_task> plain_tasks(int depth, std::size_t limit);
 
 // Searches below the graph of the task numbered `index` and returns the number of completed
 // graphs counted there; winning graphs go to found_graph.

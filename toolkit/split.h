@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,28 @@ struct search_task {
 
 // Thrown out of a search whose task is called off.
 struct search_stopped {};
+
+// Where a search being cut into tasks puts them: the ears from the start cycle to the current
+// level, and the tasks so far, at most `limit` of them.
+struct task_collector {
+  std::vector<search_task>* tasks = nullptr;
+  std::size_t limit = 0;
+  int depth = -1; // the split depth
+  search_task path;
+};
+
+// Thrown when a cut would give more than the collector's limit of tasks.
+struct too_many_tasks {};
+
+// Whether the child reached by `step` from the collector's path becomes a task (a completed
+// graph, or a graph at the split depth), and if so, records it.
+inline bool take_task(task_collector& c, bool completed, ear_step step) {
+  if (!completed && static_cast<int>(c.path.ears.size()) + 1 < c.depth) return false;
+  if (c.tasks->size() >= c.limit) throw too_many_tasks{};
+  c.tasks->push_back(c.path);
+  c.tasks->back().ears.push_back(step);
+  return true;
+}
 
 // Set by the task runner for the thread's current task; a search polls it at every level.
 extern thread_local const std::atomic<bool>* stop_signal;

@@ -314,11 +314,18 @@ bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, ta
 }
 
 std::vector<search_task> split_search(const search_kind& kind, int wanted) {
-  std::vector<search_task> tasks = kind.tasks(0);
-  // Deeper splits give more, smaller tasks; stop where there are enough to balance, or where a
-  // level adds none (every task a completed graph).
-  for (int depth = 1; static_cast<int>(tasks.size()) < wanted && depth < n; depth++) {
-    std::vector<search_task> deeper = kind.tasks(depth);
+  // Deeper splits give more, smaller tasks; stop where there are enough to balance, where a
+  // level adds none (every task a completed graph), or where the next level would give so many
+  // that handing them out would cost more than it balances.
+  const std::size_t most = 2 * static_cast<std::size_t>(wanted);
+  std::vector<search_task> tasks = kind.tasks(0, most);
+  for (int depth = 1; tasks.size() < static_cast<std::size_t>(wanted) && depth < n; depth++) {
+    std::vector<search_task> deeper;
+    try {
+      deeper = kind.tasks(depth, tasks.size() < 100 ? ~std::size_t{0} : most);
+    } catch (const too_many_tasks&) {
+      break;
+    }
     if (deeper.size() <= tasks.size()) break;
     tasks = std::move(deeper);
   }

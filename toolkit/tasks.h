@@ -13,7 +13,7 @@
 // One program's search as the task runner sees it.
 struct search_kind {
   const char* name;
-  std::vector<search_task> (*tasks)(int depth);
+  std::vector<search_task> (*tasks)(int depth, std::size_t limit);
   u128 (*run)(const search_task& task, std::uint64_t index);
   void (*prepare)(); // before a run's first task (plainsearch empties its table of counts)
 };
