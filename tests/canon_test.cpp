@@ -10,12 +10,6 @@
 
 namespace {
 
-std::vector<mask> rows_of(int vertices, const edge_list& edges) {
-  std::vector<mask> rows(vertices, 0);
-  for (auto [u, v] : edges) rows[u] |= bit(v), rows[v] |= bit(u);
-  return rows;
-}
-
 std::vector<mask> canonical(const std::vector<mask>& rows) {
   std::vector<mask> out(rows.size());
   canonical_rows(rows.data(), static_cast<int>(rows.size()), out.data());

@@ -17,15 +17,6 @@ namespace {
 
 using rows_t = std::vector<std::uint64_t>;
 
-rows_t rows_of(int vertices, const edge_list& edges) {
-  rows_t rows(vertices, 0);
-  for (auto [u, v] : edges) {
-    rows[u] |= std::uint64_t{1} << v;
-    rows[v] |= std::uint64_t{1} << u;
-  }
-  return rows;
-}
-
 std::string graph6(const rows_t& rows) {
   return graph6_of(rows.data(), static_cast<int>(rows.size()));
 }

@@ -19,6 +19,16 @@ inline void load_graph(int vertices, const edge_list& edges) {
   for (auto [u, v] : edges) set_edge(u, v, true);
 }
 
+// The graph as 64-bit rows: bit v of rows[u] set for the edge u-v.
+inline std::vector<std::uint64_t> rows_of(int vertices, const edge_list& edges) {
+  std::vector<std::uint64_t> rows(vertices, 0);
+  for (auto [u, v] : edges) {
+    rows[u] |= std::uint64_t{1} << v;
+    rows[v] |= std::uint64_t{1} << u;
+  }
+  return rows;
+}
+
 inline edge_list cycle_edges(int first, int length) {
   edge_list e;
   for (int i = 0; i < length; i++) e.emplace_back(first + i, first + (i + 1) % length);

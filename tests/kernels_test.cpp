@@ -7,12 +7,6 @@
 
 namespace {
 
-std::vector<mask> rows_of(int vertices, const edge_list& edges) {
-  std::vector<mask> rows(vertices, 0);
-  for (auto [u, v] : edges) rows[u] |= bit(v), rows[v] |= bit(u);
-  return rows;
-}
-
 // Part of the pp value from packings that contain v, by the definition.
 ll brute_force_marginal(const vvi& lists, int v) {
   int vertices = static_cast<int>(lists.size());

@@ -274,22 +274,13 @@ search_state& fresh_state(ear_bound bound) {
 } // namespace
 
 std::vector<search_task> ordered_tasks(ear_bound bound, int depth, std::size_t limit) {
-  std::vector<search_task> tasks;
-  task_collector collector{&tasks, limit, depth, {}};
-  for (int c = 3; c < n; c++) {
-    collector.path.cycle = c;
-    if (depth == 0) {
-      if (tasks.size() >= limit) throw too_many_tasks{};
-      tasks.push_back(search_task{c, {}});
-      continue;
-    }
+  return collect_tasks(n, depth, limit, [bound](int c, task_collector& collector) {
     search_state& st = fresh_state(bound);
     st.tasks = &collector;
     auto cycle = std::make_unique<cut_classes>();
     lay_start(st, c, *cycle);
     grow(st, *cycle, c, c, pii(-1, -1), true);
-  }
-  return tasks;
+  });
 }
 
 u128 ordered_task(ear_bound bound, const search_task& task) {

@@ -213,21 +213,12 @@ void reset_subtree_table() {
 }
 
 std::vector<search_task> plain_tasks(int depth, std::size_t limit) {
-  std::vector<search_task> tasks;
-  task_collector collector{&tasks, limit, depth, {}};
-  for (int c = 3; c < n; c++) {
-    collector.path.cycle = c;
-    if (depth == 0) {
-      if (tasks.size() >= limit) throw too_many_tasks{};
-      tasks.push_back(search_task{c, {}});
-      continue;
-    }
+  return collect_tasks(n, depth, limit, [](int c, task_collector& collector) {
     search_state& st = fresh_state();
     st.tasks = &collector;
     lay_cycle_edges(st, c);
     grow(st, c, c, true);
-  }
-  return tasks;
+  });
 }
 
 u128 plain_task(const search_task& task, std::uint64_t index) {

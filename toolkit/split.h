@@ -52,3 +52,22 @@ inline void poll_stop() {
   if (stop_signal && stop_signal->load(std::memory_order_relaxed)) [[unlikely]]
     throw search_stopped{};
 }
+
+// The tasks of a search on `vertices` vertices: for each start cycle c in turn, the task of the
+// cycle itself at depth 0, otherwise those that grow_below(c, collector) collects below it.
+template <class grow_below_cycle>
+std::vector<search_task> collect_tasks(int vertices, int depth, std::size_t limit,
+                                       grow_below_cycle grow_below) {
+  std::vector<search_task> tasks;
+  task_collector collector{&tasks, limit, depth, {}};
+  for (int c = 3; c < vertices; c++) {
+    collector.path.cycle = c;
+    if (depth > 0) {
+      grow_below(c, collector);
+    } else {
+      if (tasks.size() >= limit) throw too_many_tasks{};
+      tasks.push_back(search_task{c, {}});
+    }
+  }
+  return tasks;
+}
