@@ -95,17 +95,16 @@ bool listing_all = false;
 void record_find(u128 pp, const mask* rows) {
   task_result& r = *current_result;
   if (listing_all) {
-    mask canonical[64];
-    canonical_rows(rows, n, canonical);
-    std::string text = graph6_of(canonical, n);
+    std::vector<mask> canonical(static_cast<std::size_t>(n));
+    canonical_rows(rows, n, canonical.data());
     for (const auto& w : r.winners)
-      if (w.second == text) return;
-    r.winners.emplace_back(pp, text);
+      if (w.second == canonical) return;
+    r.winners.emplace_back(pp, std::move(canonical));
     return;
   }
   r.found = true;
   r.pp = pp;
-  r.graph6 = graph6_of(rows, n);
+  r.rows.assign(rows, rows + n);
   throw search_stopped{};
 }
 
@@ -117,8 +116,10 @@ struct winner_printer {
   void advance(const std::vector<std::optional<task_result>>& results) {
     std::string text;
     while (printed < results.size() && results[printed]) {
-      for (const auto& [pp, g6] : results[printed]->winners)
+      for (const auto& [pp, rows] : results[printed]->winners) {
+        std::string g6 = graph6_of(rows.data(), n);
         if (seen.insert(g6).second) text += winner_line(pp, g6);
+      }
       printed++;
     }
     if (!text.empty()) {
@@ -225,10 +226,7 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
 }
 
 void report_found(const task_result& r, report_format form) {
-  bool ok = false;
-  std::vector<mask> rows = rows_of_graph6(r.graph6, ok);
-  if (!ok || static_cast<int>(rows.size()) != n) fail("a recorded graph does not decode");
-  write_graph_report(r.pp, rows.data(), n, form);
+  write_graph_report(r.pp, r.rows.data(), n, form);
 }
 
 std::vector<mask> rows_of_graph6(const std::string& text, bool& ok) {
@@ -265,9 +263,10 @@ std::string task_line(std::uint64_t index, const task_result& r, bool all) {
   text << "t " << index << ' ' << decimal(r.count);
   if (all) {
     text << " a " << r.winners.size();
-    for (const auto& [pp, g6] : r.winners) text << ' ' << decimal(pp) << ' ' << g6;
+    for (const auto& [pp, rows] : r.winners)
+      text << ' ' << decimal(pp) << ' ' << graph6_of(rows.data(), n);
   } else if (r.found) {
-    text << " f " << decimal(r.pp) << ' ' << r.graph6;
+    text << " f " << decimal(r.pp) << ' ' << graph6_of(r.rows.data(), n);
   } else {
     text << " -";
   }
@@ -294,17 +293,18 @@ bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, ta
       std::optional<u128> value;
       bool ok = false;
       if (!(in >> pp >> g6) || !(value = parse_decimal(pp))) return false;
-      rows_of_graph6(g6, ok);
-      if (!ok) return false;
-      r.winners.emplace_back(*value, g6);
+      std::vector<mask> rows = rows_of_graph6(g6, ok);
+      if (!ok || static_cast<int>(rows.size()) != n) return false;
+      r.winners.emplace_back(*value, std::move(rows));
     }
   } else if (kind == "f") {
     std::string pp;
     std::optional<u128> value;
     bool ok = false;
-    if (!(in >> pp >> r.graph6) || !(value = parse_decimal(pp))) return false;
-    rows_of_graph6(r.graph6, ok);
-    if (!ok) return false;
+    std::string g6;
+    if (!(in >> pp >> g6) || !(value = parse_decimal(pp))) return false;
+    r.rows = rows_of_graph6(g6, ok);
+    if (!ok || static_cast<int>(r.rows.size()) != n) return false;
     r.found = true;
     r.pp = *value;
   } else if (kind != "-") {
@@ -508,6 +508,14 @@ int merge_parts(const search_kind& kind, const run_options& options) {
     if (lines.size() < 2 || !end || end->rfind("end ", 0) != 0 ||
         end->substr(4) != std::to_string(lines.size() - 2))
       damaged("its closing line is missing or does not match");
+    if (common.empty()) common = p.header;
+    if (p.header != common)
+      refuse("the part results do not belong together: " + path + " holds \"" + p.header +
+             "\", another holds \"" + common + "\"");
+    // The graphs in the task lines have the header's n vertices.
+    std::size_t n_at = p.header.find(" n=");
+    n = n_at == std::string::npos ? 0 : std::atoi(p.header.c_str() + n_at + 3);
+    if (n < min_vertices || n > max_vertices) damaged("its header names no n");
     bool all = p.header.find(" all=1") != std::string::npos;
     for (std::size_t i = 1; i + 1 < lines.size(); i++) {
       std::optional<std::string> text = unsealed(lines[i]);
@@ -519,10 +527,6 @@ int merge_parts(const search_kind& kind, const run_options& options) {
           !p.records.emplace(t, std::move(r)).second)
         damaged("line " + std::to_string(i + 1) + " holds a task of another part or twice");
     }
-    if (common.empty()) common = p.header;
-    if (p.header != common)
-      refuse("the part results do not belong together: " + path + " holds \"" + p.header +
-             "\", another holds \"" + common + "\"");
     parts.push_back(std::move(p));
   }
 

@@ -18,13 +18,15 @@ struct search_kind {
   void (*prepare)(); // before a run's first task (plainsearch empties its table of counts)
 };
 
-// The outcome of one task.
+// The outcome of one task. Graphs are kept as rows: nauty's graph6 writer keeps a buffer per
+// thread, so graph6 strings are made only by the thread that writes them.
 struct task_result {
   u128 count = 0;
-  bool found = false;                                // a winning graph ended the task
-  u128 pp = 0;                                       // ... its pp value
-  std::string graph6;                                // ... and the graph as the search built it
-  std::vector<std::pair<u128, std::string>> winners; // with --all: canonical graph6, in order
+  bool found = false;     // a winning graph ended the task
+  u128 pp = 0;            // ... its pp value
+  std::vector<mask> rows; // ... and the graph as the search built it
+  // With --all: the canonical form of each winning class, in the order first met.
+  std::vector<std::pair<u128, std::vector<mask>>> winners;
 };
 
 // The task list: the graphs at the smallest depth below the start cycles that gives at least
