@@ -18,6 +18,31 @@ inline int lowest(mask m) {
   return std::countr_zero(m);
 }
 
+// Sets or clears the edge u-v in both rows.
+inline void set_row_edge(mask* rows, int u, int v, bool on) {
+  if (on) {
+    rows[u] |= bit(v);
+    rows[v] |= bit(u);
+  } else {
+    rows[u] &= ~bit(v);
+    rows[v] &= ~bit(u);
+  }
+}
+
+// Lays (or takes away) an ear of s new vertices next..next+s-1, the first joined to j and the last
+// to k.
+inline void lay_ear_rows(mask* rows, int next, int s, int j, int k, bool on) {
+  int last = next + s - 1;
+  for (int v = next; v < last; v++) set_row_edge(rows, v, v + 1, on);
+  set_row_edge(rows, j, next, on);
+  set_row_edge(rows, k, last, on);
+}
+
+// Lays the cycle 0-1-...-(c-1)-0.
+inline void lay_cycle_rows(mask* rows, int c) {
+  for (int v = 0; v < c; v++) set_row_edge(rows, v, (v + 1) % c, true);
+}
+
 // pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored).
 u128 pack_value(const mask* rows, int m);
 

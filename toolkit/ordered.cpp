@@ -117,24 +117,6 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   put_class(to.count++, pos, own, len, 1);
 }
 
-void join(search_state& st, int u, int v) {
-  st.adj[u] |= bit(v);
-  st.adj[v] |= bit(u);
-}
-
-void part(search_state& st, int u, int v) {
-  st.adj[u] &= ~bit(v);
-  st.adj[v] &= ~bit(u);
-}
-
-void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
-  auto edit = on ? join : part;
-  int last = next + s - 1;
-  for (int v = next; v < last; v++) edit(st, v, v + 1);
-  edit(st, j, next);
-  edit(st, k, last);
-}
-
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
 
 void value_completed(search_state& st, bool live) {
@@ -151,7 +133,7 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
            bool live) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
   if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
-  lay_ear(st, next, s, j, k, true);
+  lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
@@ -161,7 +143,7 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
     grow(st, grown, next + s, maxcycle, pii(j, k), live);
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
-  lay_ear(st, next, s, j, k, false);
+  lay_ear_rows(st.adj, next, s, j, k, false);
 }
 
 // One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
@@ -187,7 +169,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   if (left > 1) {
     for (int s = 2; s <= std::min(maxcycle - 1, left); s++) {
       if (next + s == n && !(live && bounds.live_size[s])) {
-        st.count += static_cast<std::uint64_t>(next - first_j);
+        st.count += static_cast<u128>(next - first_j);
         continue;
       }
       for (int j = first_j; j < next; j++) try_ear(s, j, j);
@@ -218,7 +200,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     }
     if (!ks) continue;
     if (count_only) {
-      st.count += static_cast<std::uint64_t>(std::popcount(ks));
+      st.count += static_cast<u128>(std::popcount(ks));
       continue;
     }
     for (; ks; ks &= ks - 1) {
@@ -253,8 +235,8 @@ void lay_start(search_state& st, int c, cut_classes& cycle) {
   for (int v = 0; v < c; v++) {
     cycle.ring[v + 1] = bit(v);
     cycle.where[v][0] = static_cast<std::uint8_t>(v);
-    join(st, v, (v + 1) % c);
   }
+  lay_cycle_rows(st.adj, c);
   cycle.ring[0] = bit(c - 1);
   cycle.ring[c + 1] = bit(0);
 }
@@ -291,7 +273,7 @@ u128 ordered_task(ear_bound bound, const search_task& task) {
   pii minadd(-1, -1);
   for (std::size_t i = 0; i < task.ears.size(); i++) {
     ear_step e = task.ears[i];
-    lay_ear(st, next, e.s, e.j, e.k, true);
+    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
     if (next + e.s < n)
       add_ear(classes[i], classes[i + 1], e.j, e.k, next, low_bits(next + e.s) & ~low_bits(next));
     next += e.s;

@@ -27,23 +27,6 @@ struct search_state {
   task_collector* tasks;     // set while the search is cut into tasks
 };
 
-void edit(search_state& st, int u, int v, bool on) {
-  if (on) {
-    st.adj[u] |= bit(v);
-    st.adj[v] |= bit(u);
-  } else {
-    st.adj[u] &= ~bit(v);
-    st.adj[v] &= ~bit(u);
-  }
-}
-
-void lay_ear(search_state& st, int next, int s, int j, int k, bool on) {
-  int last = next + s - 1;
-  for (int v = next; v < last; v++) edit(st, v, v + 1, on);
-  edit(st, j, next, on);
-  edit(st, k, last, on);
-}
-
 bool grow(search_state& st, int next, int maxcycle, bool live, bool defer = false);
 
 void value_completed(search_state& st, bool live) {
@@ -63,7 +46,7 @@ bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool l
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
   if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return true;
   bool counted = true;
-  lay_ear(st, next, s, j, k, true);
+  lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
@@ -71,7 +54,7 @@ bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool l
     counted = grow(st, next + s, maxcycle, live, defer);
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
-  lay_ear(st, next, s, j, k, false);
+  lay_ear_rows(st.adj, next, s, j, k, false);
   return counted;
 }
 
@@ -188,10 +171,6 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
   return true;
 }
 
-void lay_cycle_edges(search_state& st, int c) {
-  for (int v = 0; v < c; v++) edit(st, v, (v + 1) % c, true);
-}
-
 thread_local search_state state;
 
 search_state& fresh_state() {
@@ -216,7 +195,7 @@ std::vector<search_task> plain_tasks(int depth, std::size_t limit) {
   return collect_tasks(n, depth, limit, [](int c, task_collector& collector) {
     search_state& st = fresh_state();
     st.tasks = &collector;
-    lay_cycle_edges(st, c);
+    lay_cycle_rows(st.adj, c);
     grow(st, c, c, true);
   });
 }
@@ -228,10 +207,10 @@ u128 plain_task(const search_task& task, std::uint64_t index) {
     st.task = index;
     st.reuse_limit = subtree_order_matters ? index : ~std::uint64_t{0};
   }
-  lay_cycle_edges(st, task.cycle);
+  lay_cycle_rows(st.adj, task.cycle);
   int next = task.cycle;
   for (ear_step e : task.ears) {
-    lay_ear(st, next, e.s, e.j, e.k, true);
+    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
     next += e.s;
   }
   if (next == n)
