@@ -31,7 +31,7 @@ constexpr const char* format_name = "earsearch-tasks";
 constexpr int format_version = 1;
 constexpr std::uint64_t no_task = ~std::uint64_t{0};
 // Enough tasks that the largest is a small share of the run, few enough that handing them out
-// costs nothing measurable: with about a thousand, -j 1 runs as fast as the plain search.
+// costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
 
 // Lines of task files end with " #" and a 64-bit FNV-1a hash of the text before it, so that a
