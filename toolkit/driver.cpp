@@ -1,7 +1,6 @@
 #include "driver.h"
 
 #include <csignal>
-#include <iostream>
 #include <set>
 
 #include "canon.h"
@@ -38,14 +37,7 @@ int run_program(int argc, char** argv, const search_kind& kind, bool plain,
   run_options options = parse_options(argc, argv, plain);
   if (!options.merge.empty()) return merge_parts(kind, options);
 
-  int vertices = 0;
-  if (options.vertices) {
-    vertices = *options.vertices;
-  } else {
-    std::string shown;
-    if (!read_vertex_count(std::cin, vertices, shown))
-      reject_vertex_count(program_name, shown, "standard input");
-  }
+  const int vertices = options.vertices ? *options.vertices : vertex_count_from_stdin(program_name);
   ties = options.ties;
   chosen_format = options.format;
   if (plain) {
@@ -53,21 +45,14 @@ int run_program(int argc, char** argv, const search_kind& kind, bool plain,
     if (options.memory) subtree_budget = *options.memory;
     subtree_order_matters = options.all;
   }
-
-  if (uses_tasks(options)) {
-    if (options.part)
-      size_workspace(vertices);
-    else
-      start_run(vertices);
-    if (options.threshold) threshold = *options.threshold;
-    return run_tasks(kind, options);
-  }
-  start_run(vertices);
+  // A part result is all a part writes.
+  if (options.part)
+    size_workspace(vertices);
+  else
+    start_run(vertices);
   if (options.threshold) threshold = *options.threshold;
-  if (options.all)
-    on_find = list_winner;
-  else if (options.format != report_format::matrix)
-    on_find = report_in_format;
+  if (uses_tasks(options)) return run_tasks(kind, options);
+  on_find = options.all ? list_winner : report_in_format;
   generate_all();
   return finish_run();
 }

@@ -68,21 +68,6 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   return total;
 }
 
-void capped_distances(const mask* rows, int m, int src, int cap, std::uint8_t* out) {
-  mask placed = low_bits(m);
-  for (int v = 0; v < m; v++) out[v] = static_cast<std::uint8_t>(cap);
-  out[src] = 0;
-  mask seen = bit(src);
-  mask frontier = seen;
-  for (int d = 1; d < cap && frontier; d++) {
-    mask reached = 0;
-    for (mask f = frontier; f; f &= f - 1) reached |= rows[lowest(f)];
-    frontier = reached & placed & ~seen;
-    seen |= frontier;
-    for (mask f = frontier; f; f &= f - 1) out[lowest(f)] = static_cast<std::uint8_t>(d);
-  }
-}
-
 int capped_longest_path(const mask* rows, int m, int s, int g, int cap) {
   int best = 0;
   if (cap <= 0) return 0;

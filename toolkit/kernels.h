@@ -49,9 +49,6 @@ u128 pack_value(const mask* rows, int m);
 // The same, and marginal[v] = the part of the sum from packings that contain v.
 u128 pack_marginals(const mask* rows, int m, u128* marginal);
 
-// out[v] = min(shortest distance from src to v, cap) for v < m.
-void capped_distances(const mask* rows, int m, int src, int cap, std::uint8_t* out);
-
 // min(longest-path entry of the pair, cap): the longest simple path over vertices below m that
 // starts at s and never goes on from g. Stops as soon as a path of cap edges is found.
 int capped_longest_path(const mask* rows, int m, int s, int g, int cap);

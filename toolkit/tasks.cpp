@@ -131,6 +131,10 @@ struct winner_printer {
 
 std::vector<mask> rows_of_graph6(const std::string& text, bool& ok);
 
+// One finished task as a line of a checkpoint or part result, and back.
+std::string task_line(std::uint64_t index, const task_result& result, bool all);
+bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, task_result& result);
+
 // The checkpoint: every finished task appended as one line and synced to disk.
 struct checkpoint_file {
   int fd = -1;
@@ -256,8 +260,6 @@ int usable_cores() {
   return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-} // namespace
-
 std::string task_line(std::uint64_t index, const task_result& r, bool all) {
   std::ostringstream text;
   text << "t " << index << ' ' << decimal(r.count);
@@ -313,6 +315,8 @@ bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, ta
   return !(in >> extra);
 }
 
+// The task list: the graphs at the smallest depth below the start cycles that gives at least
+// `wanted` tasks. It depends only on the program and n.
 std::vector<search_task> split_search(const search_kind& kind, int wanted) {
   // Deeper splits give more, smaller tasks; stop where there are enough to balance, where a
   // level adds none (every task a completed graph), or where the next level would give so many
@@ -331,6 +335,8 @@ std::vector<search_task> split_search(const search_kind& kind, int wanted) {
   }
   return tasks;
 }
+
+} // namespace
 
 int run_tasks(const search_kind& kind, const run_options& options) {
   const bool all = options.all;

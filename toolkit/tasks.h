@@ -29,17 +29,9 @@ struct task_result {
   std::vector<std::pair<u128, std::vector<mask>>> winners;
 };
 
-// The task list: the graphs at the smallest depth below the start cycles that gives at least
-// `wanted` tasks. It depends only on the program and n.
-std::vector<search_task> split_search(const search_kind& kind, int wanted);
-
 // Runs the search on the workspace's n as the options say (threads, part, checkpoint, progress)
 // and writes its output; returns the process status.
 int run_tasks(const search_kind& kind, const run_options& options);
 
 // Joins part results and writes what the whole run writes; returns the process status.
 int merge_parts(const search_kind& kind, const run_options& options);
-
-// The task line format, for tests: encodes and decodes one finished task.
-std::string task_line(std::uint64_t index, const task_result& result, bool all);
-bool parse_task_line(const std::string& line, bool all, std::uint64_t& index, task_result& result);

@@ -84,12 +84,12 @@ void reject_vertex_count(const char* program, const std::string& shown, const ch
   std::exit(2);
 }
 
-void start_run_from_stdin(const char* program) {
+int vertex_count_from_stdin(const char* program) {
   int vertices = 0;
   std::string shown;
   if (!read_vertex_count(std::cin, vertices, shown))
     reject_vertex_count(program, shown, "standard input");
-  start_run(vertices);
+  return vertices;
 }
 
 void start_run(int vertices) {

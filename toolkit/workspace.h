@@ -39,8 +39,8 @@ bool read_vertex_count(std::istream& in, int& value, std::string& shown);
 [[noreturn]] void reject_vertex_count(const char* program, const std::string& shown,
                                       const char* where);
 
-// Reads n from standard input, rejecting bad input, then starts the run.
-void start_run_from_stdin(const char* program);
+// Reads n from standard input; bad input is rejected as above.
+int vertex_count_from_stdin(const char* program);
 
 // Sizes the workspace for `vertices` and computes the cycle's pp value, which becomes the
 // threshold.
