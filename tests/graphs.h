@@ -100,12 +100,14 @@ inline std::vector<int> bfs_distances(const vvi& lists, int source) {
 
 // The pp value by its definition: every vertex subset whose members are pairwise at distance
 // at least 3 counts 2^(vertices - size).
-inline ll brute_force_pp(const vvi& lists) {
+// With `containing`, only the packings that hold that vertex count.
+inline ll brute_force_pp(const vvi& lists, int containing = -1) {
   int vertices = static_cast<int>(lists.size());
   std::vector<std::vector<int>> dist;
   for (int v = 0; v < vertices; v++) dist.push_back(bfs_distances(lists, v));
   ll total = 0;
   for (std::uint64_t subset = 0; subset < (std::uint64_t{1} << vertices); subset++) {
+    if (containing >= 0 && !(subset >> containing & 1)) continue;
     bool packing = true;
     int size = 0;
     for (int u = 0; u < vertices && packing; u++) {

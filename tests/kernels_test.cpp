@@ -7,24 +7,6 @@
 
 namespace {
 
-// Part of the pp value from packings that contain v, by the definition.
-ll brute_force_marginal(const vvi& lists, int v) {
-  int vertices = static_cast<int>(lists.size());
-  std::vector<std::vector<int>> dist;
-  for (int u = 0; u < vertices; u++) dist.push_back(bfs_distances(lists, u));
-  ll total = 0;
-  for (std::uint64_t subset = 0; subset < (std::uint64_t{1} << vertices); subset++) {
-    if (!(subset >> v & 1)) continue;
-    bool packing = true;
-    for (int a = 0; a < vertices && packing; a++)
-      for (int b = a + 1; b < vertices && packing; b++)
-        if ((subset >> a & 1) && (subset >> b & 1) && dist[a][b] >= 0 && dist[a][b] < 3)
-          packing = false;
-    if (packing) total += ll{1} << (vertices - std::popcount(subset));
-  }
-  return total;
-}
-
 TEST(Kernels, PackValueAndMarginalsAgreeWithTheDefinition) {
   std::mt19937_64 rng(11);
   for (int round = 0; round < 120; round++) {
@@ -37,7 +19,7 @@ TEST(Kernels, PackValueAndMarginalsAgreeWithTheDefinition) {
     ASSERT_EQ(pack_marginals(rows.data(), vertices, marginal),
               static_cast<u128>(brute_force_pp(lists)));
     for (int v = 0; v < vertices; v++)
-      ASSERT_EQ(marginal[v], static_cast<u128>(brute_force_marginal(lists, v))) << round;
+      ASSERT_EQ(marginal[v], static_cast<u128>(brute_force_pp(lists, v))) << round;
   }
 }
 
