@@ -1,17 +1,27 @@
 #include "evaluate.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "decimal.h"
+#include "exits.h"
 #include "output.h"
 #include "workspace.h"
 
-ll threshold = 0;
-bool ties = false;
+std::optional<win_rule> to_beat;
+
+void write_report(u128 pp, const mask* rows, int n) {
+  write_out(decimal(pp) + "\n");
+  flush_out();
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      write_out((rows[i] >> j) & 1U ? "1\n" : "0\n");
+      flush_out();
+    }
+}
 
 void report_and_exit(u128 pp, const mask* rows) {
-  write_graph_report(pp, rows, n, report_format::matrix);
-  std::exit(0);
+  write_report(pp, rows, n);
+  std::exit(exit_ok);
 }
 
 find_handler on_find = report_and_exit;
@@ -21,14 +31,13 @@ void evaluate_graph() {
   vvi edges(n);
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++)
-      if (has_edge(i, j) != has_edge(j, i)) {
-        std::fputs("Nesymetricka matica susednosti!\n", stderr);
+      if (has_edge(i, j) != has_edge(j, i))
         // An internal failure must not look like a finished search.
-        std::exit(1);
-      }
+        exit_with_text(exit_failure, "Nesymetricka matica susednosti!\n");
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++)
       if (has_edge(i, j)) edges[i].push_back(j);
   ll pp = count_pp(edges);
-  if (pp > cyclepp) found_graph(static_cast<u128>(pp), adjmatrix.data());
+  if (to_beat.value_or(win_rule{cyclepp, false}).wins(static_cast<u128>(pp)))
+    on_find(static_cast<u128>(pp), adjmatrix.data());
 }

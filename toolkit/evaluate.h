@@ -1,21 +1,17 @@
 // Valuation of a completed graph against the cycle.
 #pragma once
 
-#include "kernels.h"
+#include <optional>
+
+#include "bits.h"
 #include "pp2p.h"
 
-// The value a completed graph is compared with: the cycle's pp value unless set otherwise.
-extern ll threshold;
-// When set, a completed graph wins with a value equal to the threshold too.
-extern bool ties;
-
-inline bool wins(u128 pp) {
-  if (threshold < 0) return true;
-  return ties ? pp >= static_cast<u128>(threshold) : pp > static_cast<u128>(threshold);
-}
+// What a completed graph must beat when set; unset, its pp value must be larger than the cycle's.
+extern std::optional<win_rule> to_beat;
 
 // Counts the completed graph on the workspace, checks the matrix is symmetric, values it, and
-// when it beats the cycle writes the report and ends the process with status 0.
+// when it beats the cycle hands it to on_find, which by default writes the report and ends the
+// process with status 0.
 void evaluate_graph();
 
 // What becomes of a completed graph on n vertices, given by its rows, that wins: by default
@@ -23,9 +19,9 @@ void evaluate_graph();
 using find_handler = void (*)(u128 pp, const mask* rows);
 extern find_handler on_find;
 
-// Writes the report (pp value, then one matrix entry per line) and ends the run with status 0.
-[[noreturn]] void report_and_exit(u128 pp, const mask* rows);
+// The report of a graph on n vertices: its pp value, then one matrix entry per line, row by row,
+// standard output flushed after every line.
+void write_report(u128 pp, const mask* rows, int n);
 
-inline void found_graph(u128 pp, const mask* rows) {
-  on_find(pp, rows);
-}
+// Writes the report and ends the run with status 0.
+[[noreturn]] void report_and_exit(u128 pp, const mask* rows);

@@ -1,9 +1,8 @@
 #include "minimality.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
+#include "exits.h"
 #include "workspace.h"
 
 ll dfs(int v, int pred, ll& num, vi& renumber, int actn, bool& bridge) {
@@ -27,10 +26,7 @@ bool minimallyconnected(int actn) {
   for (int i = 0; i < actn; i++)
     for (int j = 0; j < actn; j++) {
       if (!has_edge(i, j)) continue;
-      if (i == j) {
-        std::fputs("Slucka v grafe!!!\n", stderr);
-        std::exit(1);
-      }
+      if (i == j) exit_with_text(exit_failure, "Slucka v grafe!!!\n");
       vi renumber(actn, -1);
       set_edge(i, j, false);
       ll num = 0;

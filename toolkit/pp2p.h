@@ -8,8 +8,6 @@ using ll = long long;
 using vi = std::vector<ll>;
 using vvi = std::vector<vi>;
 using pii = std::pair<int, int>;
-// Counts of completed graphs and pp values that may leave 64 bits.
-__extension__ typedef unsigned __int128 u128;
 
 // pp value of the graph given as adjacency lists: the sum over k of p(k) * 2^(rows - k),
 // where p(k) counts the sets of k vertices whose pairwise distances are all at least 3.

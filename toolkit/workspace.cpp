@@ -1,13 +1,11 @@
 #include "workspace.h"
 
-#include "evaluate.h"
-#include "kernels.h"
-#include "output.h"
-
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
+
+#include "decimal.h"
+#include "exits.h"
+#include "output.h"
 
 int n = 0;
 std::vector<std::uint64_t> adjmatrix;
@@ -73,22 +71,18 @@ bool read_vertex_count(std::istream& in, int& value, std::string& shown) {
   return true;
 }
 
-void reject_vertex_count(const char* program, const std::string& shown, const char* where) {
-  if (shown.empty())
-    std::fprintf(stderr, "%s: no vertex count on %s; expected an integer n with %d <= n <= %d\n",
-                 program, where, min_vertices, max_vertices);
-  else
-    std::fprintf(stderr,
-                 "%s: bad vertex count \"%s\" on %s; expected an integer n with %d <= n <= %d\n",
-                 program, shown.c_str(), where, min_vertices, max_vertices);
-  std::exit(2);
+std::string bad_vertex_count(const std::string& shown, const char* where) {
+  std::string range = "; expected an integer n with " + std::to_string(min_vertices) +
+                      " <= n <= " + std::to_string(max_vertices);
+  return shown.empty() ? std::string("no vertex count on ") + where + range
+                       : "bad vertex count \"" + shown + "\" on " + where + range;
 }
 
-int vertex_count_from_stdin(const char* program) {
+int vertex_count_from_stdin() {
   int vertices = 0;
   std::string shown;
   if (!read_vertex_count(std::cin, vertices, shown))
-    reject_vertex_count(program, shown, "standard input");
+    exit_with(exit_usage, bad_vertex_count(shown, "standard input"));
   return vertices;
 }
 
@@ -106,12 +100,10 @@ void size_workspace(int vertices) {
     edges[(i + 1) % n].push_back(i);
   }
   cyclepp = count_pp(edges);
-  threshold = cyclepp;
 }
 
 int finish_run() {
-  char digits[48];
-  write_out(std::string("Mame ") + to_decimal(grafov, digits) + " grafov.\n");
+  write_out("Mame " + decimal(grafov) + " grafov.\n");
   flush_out();
-  return 0;
+  return exit_ok;
 }

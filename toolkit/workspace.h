@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "pp2p.h"
 
 // Largest vertex count served: from 46 on the cycle's pp value leaves 64 bits.
@@ -35,15 +36,13 @@ void clear_cycle(int c);
 // read, when there is no number, it does not fit in 32 bits, or it lies outside 2..45.
 bool read_vertex_count(std::istream& in, int& value, std::string& shown);
 
-// Writes the one-line complaint about a bad vertex count and exits with status 2.
-[[noreturn]] void reject_vertex_count(const char* program, const std::string& shown,
-                                      const char* where);
+// The complaint about a bad vertex count: what was read (`shown`), where, and the range served.
+std::string bad_vertex_count(const std::string& shown, const char* where);
 
-// Reads n from standard input; bad input is rejected as above.
-int vertex_count_from_stdin(const char* program);
+// Reads n from standard input; bad input ends the run with the complaint and status 2.
+int vertex_count_from_stdin();
 
-// Sizes the workspace for `vertices` and computes the cycle's pp value, which becomes the
-// threshold.
+// Sizes the workspace for `vertices` and computes the cycle's pp value.
 void size_workspace(int vertices);
 
 // size_workspace, then the first line.

@@ -1,0 +1,128 @@
+#include "merge.h"
+
+#include <map>
+
+#include "exits.h"
+#include "part_file.h"
+#include "program.h"
+#include "runner.h"
+#include "workspace.h"
+
+namespace {
+
+struct part_file {
+  part_header header; // without the part
+  int index = -1, of = -1;
+  std::map<std::uint64_t, task_result> records;
+};
+
+// Reads and checks one part result: sealed lines, a header with a part, the closing count.
+part_file read_part(const std::string& path) {
+  bool complete = true, readable = false;
+  std::vector<std::string> lines = read_lines(path, complete, readable);
+  if (!readable) exit_with(exit_usage, "cannot read the part result " + path);
+  auto damaged = [&](const std::string& why) {
+    exit_with(exit_usage, "the part result " + path + " is damaged or incomplete: " + why);
+  };
+  if (lines.empty() || !complete) damaged("it does not end with a complete line");
+  std::optional<std::string> head = unsealed(lines[0]);
+  std::optional<part_header> header = head ? parse_header(*head) : std::nullopt;
+  if (!header || !header->part)
+    exit_with(exit_usage, path + " is not a part result (written by --part)");
+  part_file p;
+  p.header = *header;
+  std::tie(p.index, p.of) = *p.header.part;
+  p.header.part.reset();
+  if (p.header.n < min_vertices || p.header.n > max_vertices) damaged("its header names no n");
+  std::optional<std::string> end = unsealed(lines.back());
+  if (lines.size() < 2 || !end || end->rfind("end ", 0) != 0 ||
+      end->substr(4) != std::to_string(lines.size() - 2))
+    damaged("its closing line is missing or does not match");
+  const bool all = lists_all(p.header);
+  for (std::size_t i = 1; i + 1 < lines.size(); i++) {
+    std::optional<std::string> text = unsealed(lines[i]);
+    std::uint64_t t = 0;
+    task_result r;
+    if (!text || !parse_task_line(*text, all, p.header.n, t, r))
+      damaged("line " + std::to_string(i + 1) + " does not read");
+    if (static_cast<int>(t % static_cast<std::uint64_t>(p.of)) != p.index ||
+        !p.records.emplace(t, std::move(r)).second)
+      damaged("line " + std::to_string(i + 1) + " holds a task of another part or twice");
+  }
+  return p;
+}
+
+// Refuses parts that are given twice or missing.
+void check_complete(const std::vector<part_file>& parts) {
+  const int of = parts[0].of;
+  std::vector<bool> present(static_cast<std::size_t>(of), false);
+  for (const part_file& p : parts) {
+    if (p.of != of)
+      exit_with(exit_usage, "the part results were cut into different numbers of parts");
+    if (present[static_cast<std::size_t>(p.index)])
+      exit_with(exit_usage,
+                "part " + std::to_string(p.index) + "/" + std::to_string(of) + " is given twice");
+    present[static_cast<std::size_t>(p.index)] = true;
+  }
+  std::string missing;
+  for (int i = 0; i < of; i++)
+    if (!present[static_cast<std::size_t>(i)])
+      missing += (missing.empty() ? "" : ", ") + std::to_string(i) + "/" + std::to_string(of);
+  if (!missing.empty())
+    exit_with(exit_usage,
+              (missing.find(',') == std::string::npos ? "part " : "parts ") + missing +
+                  (missing.find(',') == std::string::npos ? " is missing" : " are missing"));
+}
+
+} // namespace
+
+int merge_parts(const program_description& program, const run_options& options) {
+  std::vector<part_file> parts;
+  std::string common;
+  for (const std::string& path : options.merge) {
+    parts.push_back(read_part(path));
+    std::string text = header_text(parts.back().header);
+    if (common.empty()) common = text;
+    if (text != common)
+      exit_with(exit_usage, "the part results do not belong together: " + path + " holds \"" +
+                                text + "\", another holds \"" + common + "\"");
+  }
+  const part_header& header = parts[0].header;
+  if (header.program != program.name)
+    exit_with(exit_usage,
+              "the part results were written by " + header.program + ", not by " + program.name);
+  check_complete(parts);
+
+  const std::size_t count = header.tasks;
+  const int of = parts[0].of;
+  std::vector<std::optional<task_result>> results(count);
+  for (part_file& p : parts)
+    for (auto& [t, r] : p.records) {
+      if (t >= count) exit_with(exit_usage, "a part result holds a task beyond the task count");
+      results[t] = std::move(r);
+    }
+  // The first find decides; every task before it must be there, and without one, every task.
+  const bool all = lists_all(header);
+  std::uint64_t first = no_task;
+  for (std::uint64_t t = 0; t < count; t++) {
+    if (!results[t]) {
+      if (first == no_task || t < first)
+        exit_with(exit_usage, "task " + std::to_string(t) + " is missing from part " +
+                                  std::to_string(t % static_cast<std::uint64_t>(of)) + "/" +
+                                  std::to_string(of) + " (the part stopped early?)");
+      continue;
+    }
+    if (!all && results[t]->found && first == no_task) first = t;
+  }
+
+  start_run(header.n);
+  if (first != no_task) {
+    write_graph_report(results[first]->pp, results[first]->rows.data(), n, options.format);
+    return exit_ok;
+  }
+  if (all) {
+    winner_printer printer;
+    print_winners(printer, results);
+  }
+  return finish_with_counts(results);
+}

@@ -1,0 +1,255 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include "exits.h"
+#include "program.h"
+#include "version.h"
+#include "workspace.h"
+
+namespace {
+
+[[noreturn]] void reject(const std::string& what) {
+  exit_with(exit_usage, what + " (see --help)");
+}
+
+// A whole decimal number from 0 to `most`, and nothing else.
+std::optional<long long> whole_number(const std::string& text, long long most) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > (most - (c - '0')) / 10) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string flag_key(bool on) {
+  return on ? "1" : "0";
+}
+
+const std::vector<option_row> common_rows = {
+    {"--ties", nullptr,
+     "stop at the first completed graph whose pp value is at least the threshold",
+     option_role::search,
+     [](const std::string&, run_options& o) {
+       o.ties = true;
+       return std::string();
+     },
+     [](const run_options& o) { return flag_key(o.ties); }},
+    {"--threshold", "PP",
+     "compare with PP instead of the n-cycle's pp value (strictly larger wins)",
+     option_role::search,
+     [](const std::string& v, run_options& o) {
+       o.threshold = whole_number(v, INT64_MAX);
+       return o.threshold ? std::string()
+                          : "--threshold needs a whole number PP >= 0, got \"" + v + "\"";
+     },
+     [](const run_options& o) { return std::to_string(o.threshold.value_or(0)); }, "5"},
+    {"--all", nullptr,
+     "do not stop: list every winning graph, each isomorphism class once, as \"<pp> <graph6>\"",
+     option_role::search,
+     [](const std::string&, run_options& o) {
+       o.all = true;
+       return std::string();
+     },
+     [](const run_options& o) { return flag_key(o.all); }},
+    {"--format", "FORM",
+     "form of a found graph's report: matrix (one entry per line), graph6 or dot",
+     option_role::output,
+     [](const std::string& v, run_options& o) {
+       if (v == "matrix")
+         o.format = report_format::matrix;
+       else if (v == "graph6")
+         o.format = report_format::graph6;
+       else if (v == "dot")
+         o.format = report_format::dot;
+       else
+         return "--format takes matrix, graph6 or dot, got \"" + v + "\"";
+       return std::string();
+     },
+     nullptr, "graph6"},
+    {"--progress", nullptr,
+     "progress on standard error at most once a second, and a summary at the end", option_role::run,
+     [](const std::string&, run_options& o) {
+       o.progress = true;
+       return std::string();
+     }},
+    {"-j,--threads", "INT", "worker threads, 0 for every core (default 1)", option_role::run,
+     [](const std::string& v, run_options& o) {
+       std::optional<long long> t = whole_number(v, 1 << 16);
+       if (t) o.threads = static_cast<int>(*t);
+       return t ? std::string() : "--threads needs a number of threads N >= 0, got \"" + v + "\"";
+     },
+     nullptr, "2"},
+    {"--part", "I/M",
+     "run only the tasks numbered I modulo M and write this part's result, to be joined by "
+     "--merge",
+     option_role::run,
+     [](const std::string& v, run_options& o) {
+       int i = -1, m = -1;
+       char slash = 0, extra = 0;
+       std::istringstream in(v);
+       if (!(in >> i >> slash >> m) || slash != '/' || in >> extra || m < 1 || i < 0 || i >= m)
+         return "--part needs I/M with 0 <= I < M, got \"" + v + "\"";
+       o.part = std::pair(i, m);
+       return std::string();
+     },
+     nullptr, "0/2"},
+    {"--merge", "FILE", "join the part results in these files and write what the whole run writes",
+     option_role::output,
+     [](const std::string& v, run_options& o) {
+       o.merge.push_back(v);
+       return std::string();
+     },
+     nullptr, "part0", nullptr, true},
+    {"--checkpoint", "FILE",
+     "record finished tasks in FILE; a run started again with it goes on from there",
+     option_role::run,
+     [](const std::string& v, run_options& o) {
+       o.checkpoint = v;
+       return std::string();
+     },
+     nullptr, "run.checkpoint"},
+    {"--reference", nullptr,
+     "run the straightforward search instead of the fast one (same output; one thread)",
+     option_role::run,
+     [](const std::string&, run_options& o) {
+       o.reference = true;
+       return std::string();
+     }},
+};
+
+std::string footer(const program_description& program) {
+  std::string text = R"(
+Input:
+  n is the vertex count, 2 <= n <= 45: the argument N, or else the first integer on standard
+  input (leading white space skipped, anything after it ignored).
+
+Output (standard output):
+  "Jednoduchy cyklus ma <pp of the n-cycle> pp", then either "Mame <count> grafov." (the number of
+  completed graphs evaluated) or, when a completed graph beats the threshold, its pp value and the
+  graph in the --format form, and the search stops. With --all the search does not stop: each
+  winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line.
+
+Exit status:
+  0  the search ended, or a graph was reported; also --help and --version
+  1  internal failure (asymmetric matrix, loop) or an output or file error
+  2  bad command line or bad n, or part results that do not belong together
+
+Examples:
+)" + std::string(program.examples);
+  if (*program.notes) text += "\n" + std::string(program.notes);
+  return text;
+}
+
+// The given options of `role` among the rows, as "--a, --b".
+std::string given_of_role(const std::vector<option_row>& rows,
+                          const std::vector<CLI::Option*>& parsed, option_role role,
+                          const char* except) {
+  std::string list;
+  for (std::size_t i = 0; i < rows.size(); i++)
+    if (rows[i].role == role && parsed[i]->count() && parsed[i]->get_name() != except)
+      list += (list.empty() ? "" : ", ") + parsed[i]->get_name();
+  return list;
+}
+
+} // namespace
+
+const std::vector<option_row>& common_options() {
+  return common_rows;
+}
+
+std::vector<option_row> options_of(const program_description& program) {
+  std::vector<option_row> rows = common_rows;
+  rows.insert(rows.end(), program.options.begin(), program.options.end());
+  return rows;
+}
+
+run_options parse_options(int argc, char** argv, const program_description& program) {
+  const std::vector<option_row> rows = options_of(program);
+  run_options options;
+  CLI::App app{std::string(program.name) + ": " + program.summary +
+                   " for graphs whose pp value beats the n-cycle's",
+               program.name};
+  app.set_version_flag("--version", std::string(program.name) + " " + version_text);
+  app.footer(footer(program));
+
+  std::string vertices;
+  app.add_option("N", vertices, "vertex count (default: read from standard input)")->type_name("");
+  std::deque<std::vector<std::string>> values; // stable addresses for the parser
+  std::vector<CLI::Option*> parsed;
+  for (const option_row& row : rows) {
+    values.emplace_back();
+    CLI::Option* option = nullptr;
+    if (!row.value) {
+      option = app.add_flag(row.names, row.help);
+    } else {
+      option = app.add_option(row.names, values.back(), row.help)->type_name(row.value);
+      option->expected(1, row.many ? -1 : 1);
+    }
+    if (row.check) row.check(*option);
+    parsed.push_back(option);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) std::exit(app.exit(e));
+    std::string message = e.what();
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    for (char& c : message)
+      if (c == '\n') c = ' ';
+    reject(message);
+  }
+
+  if (!vertices.empty()) {
+    std::istringstream in(vertices);
+    int value = 0;
+    std::string shown;
+    if (!read_vertex_count(in, value, shown) || in.peek() != std::char_traits<char>::eof())
+      exit_with(exit_usage, bad_vertex_count(vertices, "the command line"));
+    options.vertices = value;
+  }
+  for (std::size_t i = 0; i < rows.size(); i++) {
+    if (!parsed[i]->count()) continue;
+    std::vector<std::string> given = rows[i].value ? values[i] : std::vector<std::string>{""};
+    for (const std::string& v : given)
+      if (std::string complaint = rows[i].read(v, options); !complaint.empty()) reject(complaint);
+  }
+
+  if (!options.merge.empty()) {
+    if (options.vertices) reject("--merge takes n from the part results, not as an argument");
+    std::string given = given_of_role(rows, parsed, option_role::search, "") +
+                        given_of_role(rows, parsed, option_role::run, "");
+    if (!given.empty())
+      reject("--merge does not search: it takes only --format besides the files (the search's "
+             "options come from the part results)");
+  }
+  if (options.reference) {
+    std::string given = given_of_role(rows, parsed, option_role::run, "--reference");
+    if (!given.empty())
+      reject("--reference runs the straightforward search alone, in one thread: it takes no " +
+             given);
+  }
+  return options;
+}
+
+std::vector<std::pair<std::string, std::string>> search_key(const program_description& program,
+                                                            const run_options& options) {
+  std::vector<std::pair<std::string, std::string>> key;
+  for (const option_row& row : options_of(program))
+    if (row.role == option_role::search) {
+      std::string names = row.names;
+      key.emplace_back(names.substr(names.rfind("--") + 2), row.key(options));
+    }
+  return key;
+}
+
+bool uses_tasks(const run_options& options) {
+  return options.threads || options.part || !options.checkpoint.empty() || options.progress;
+}

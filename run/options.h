@@ -1,0 +1,77 @@
+// The command line of the programs, driven by one table of options. Without options a program
+// reads n from standard input and writes exactly its usual output.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms.h"
+
+namespace CLI {
+class Option;
+}
+
+struct program_description;
+
+struct run_options {
+  std::optional<int> vertices;        // n given as an argument
+  bool ties = false;                  // a graph wins with a value equal to the threshold
+  std::optional<long long> threshold; // compare with this instead of the cycle's value
+  bool all = false;                   // list every winning graph's class instead of stopping
+  report_format format = report_format::matrix;
+  bool progress = false;                   // progress and a summary on standard error
+  std::optional<int> threads;              // worker threads; 0 for every core
+  std::optional<std::pair<int, int>> part; // run part I of M and write its part result
+  std::vector<std::string> merge;          // part results to merge
+  std::string checkpoint;                  // file that records finished tasks
+  bool reference = false;                  // run the straightforward search
+  bool reuse = true;                       // plainsearch: reuse counts of isomorphic subtrees
+  std::optional<std::size_t> memory;       // plainsearch: bytes for those counts
+};
+
+// What an option changes.
+enum class option_role {
+  search, // what is searched and found: part of the key that part results and checkpoints carry
+  run,    // how the search runs: the output stays the same
+  output, // the form of the output, or the merge itself: --merge takes these
+};
+
+// One option of the table.
+struct option_row {
+  const char* names; // as the command line takes them: "--ties", "-j,--threads"
+  const char* value; // the value's name in --help; nullptr for a flag
+  const char* help;
+  option_role role;
+  // Reads the option's value ("" for a flag; once per value for one that takes several) into the
+  // options; returns a complaint, or "" when the value reads.
+  std::string (*read)(const std::string& value, run_options& options);
+  // Search options: the option's value as the key records it, under the option's long name.
+  std::string (*key)(const run_options& options) = nullptr;
+  // A value that differs from the default ("" for a flag), for the tests of the key.
+  const char* sample = "";
+  // Further checks of the value by the command-line parser, or null.
+  void (*check)(CLI::Option& option) = nullptr;
+  bool many = false; // takes one or more values
+};
+
+// The options of every program, in the order --help lists them; a program adds its own.
+const std::vector<option_row>& common_options();
+
+// The options of `program`: the common ones, then its own.
+std::vector<option_row> options_of(const program_description& program);
+
+// Parses the command line of `program`. --help and --version write to standard output and end
+// the run with status 0; a bad command line writes one line to standard error and ends it with
+// status 2.
+run_options parse_options(int argc, char** argv, const program_description& program);
+
+// The search options as part results and checkpoints record them, as (long name, value) pairs
+// in table order: ties 0, threshold 92928, all 0.
+std::vector<std::pair<std::string, std::string>> search_key(const program_description& program,
+                                                            const run_options& options);
+
+// Whether the run goes through tasks: threads, parts, checkpoints or progress.
+bool uses_tasks(const run_options& options);

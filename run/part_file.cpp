@@ -1,0 +1,172 @@
+#include "part_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "decimal.h"
+#include "graph6.h"
+
+namespace {
+
+constexpr const char* format_name = "earsearch-tasks";
+constexpr const char* format_version = "1";
+
+// Lines of task files end with " #" and a 64-bit FNV-1a hash of the text before it, so that a
+// damaged or cut-off line is recognised.
+std::uint64_t line_hash(const std::string& text) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+  return h;
+}
+
+std::string seal_of(const std::string& text) {
+  char hash[24];
+  std::snprintf(hash, sizeof hash, " #%016llx", static_cast<unsigned long long>(line_hash(text)));
+  return hash;
+}
+
+// The rows of a graph6 string of a graph on n vertices.
+bool read_graph(const std::string& text, int n, std::vector<mask>& rows) {
+  std::optional<std::vector<mask>> read = rows_of_graph6(text);
+  if (!read || static_cast<int>(read->size()) != n) return false;
+  rows = std::move(*read);
+  return true;
+}
+
+} // namespace
+
+std::string header_text(const part_header& h) {
+  std::string text = std::string(format_name) + " " + format_version + " program=" + h.program +
+                     " version=" + h.version + " n=" + std::to_string(h.n);
+  for (const auto& [name, value] : h.key) text += " " + name + "=" + value;
+  text += " tasks=" + std::to_string(h.tasks);
+  if (h.part)
+    text += " part=" + std::to_string(h.part->first) + "/" + std::to_string(h.part->second);
+  return text;
+}
+
+std::optional<part_header> parse_header(const std::string& text) {
+  std::istringstream fields(text);
+  std::string name, version, word;
+  if (!(fields >> name >> version) || name != format_name || version != format_version)
+    return std::nullopt;
+  part_header h;
+  bool has_n = false, has_tasks = false;
+  while (fields >> word) {
+    std::size_t eq = word.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+    std::optional<u128> number = parse_decimal(value);
+    if (key == "program") {
+      h.program = value;
+    } else if (key == "version") {
+      h.version = value;
+    } else if (key == "n") {
+      if (!number || *number > 64) return std::nullopt;
+      h.n = static_cast<int>(*number);
+      has_n = true;
+    } else if (key == "tasks") {
+      if (!number || *number > (u128{1} << 48)) return std::nullopt;
+      h.tasks = static_cast<std::size_t>(*number);
+      has_tasks = true;
+    } else if (key == "part") {
+      int i = -1, m = -1;
+      char slash = 0, extra = 0;
+      std::istringstream where(value);
+      if (!(where >> i >> slash >> m) || slash != '/' || where >> extra || m < 1 || i < 0 || i >= m)
+        return std::nullopt;
+      h.part = std::pair(i, m);
+    } else {
+      h.key.emplace_back(key, value);
+    }
+  }
+  if (!has_n || !has_tasks) return std::nullopt;
+  return h;
+}
+
+bool lists_all(const part_header& header) {
+  for (const auto& [name, value] : header.key)
+    if (name == "all") return value == "1";
+  return false;
+}
+
+std::string sealed(const std::string& text) {
+  return text + seal_of(text) + "\n";
+}
+
+std::optional<std::string> unsealed(const std::string& line) {
+  if (line.size() < 18 || line.compare(line.size() - 18, 2, " #") != 0) return std::nullopt;
+  std::string text = line.substr(0, line.size() - 18);
+  if (line.compare(line.size() - 18, 18, seal_of(text)) != 0) return std::nullopt;
+  return text;
+}
+
+std::vector<std::string> read_lines(const std::string& path, bool& complete, bool& readable) {
+  std::ifstream in(path, std::ios::binary);
+  readable = static_cast<bool>(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string all = text.str();
+  complete = all.empty() || all.back() == '\n';
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    lines.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string task_line(std::uint64_t index, const task_result& r, bool all, int n) {
+  std::ostringstream text;
+  text << "t " << index << ' ' << decimal(r.count);
+  if (all) {
+    text << " a " << r.winners.size();
+    for (const auto& [pp, rows] : r.winners)
+      text << ' ' << decimal(pp) << ' ' << graph6_of(rows.data(), n);
+  } else if (r.found) {
+    text << " f " << decimal(r.pp) << ' ' << graph6_of(r.rows.data(), n);
+  } else {
+    text << " -";
+  }
+  return text.str();
+}
+
+bool parse_task_line(const std::string& line, bool all, int n, std::uint64_t& index,
+                     task_result& r) {
+  std::istringstream in(line);
+  std::string tag, number, count, kind;
+  if (!(in >> tag >> number >> count >> kind) || tag != "t") return false;
+  std::optional<u128> i = parse_decimal(number), c = parse_decimal(count);
+  if (!i || !c || *i >= no_task) return false;
+  index = static_cast<std::uint64_t>(*i);
+  r = task_result{};
+  r.count = *c;
+  std::string extra;
+  if (all) {
+    std::string k;
+    std::optional<u128> size;
+    if (kind != "a" || !(in >> k) || !(size = parse_decimal(k)) || *size > (u128{1} << 32))
+      return false;
+    for (u128 w = 0; w < *size; w++) {
+      std::string pp, g6;
+      std::optional<u128> value;
+      std::vector<mask> rows;
+      if (!(in >> pp >> g6) || !(value = parse_decimal(pp)) || !read_graph(g6, n, rows))
+        return false;
+      r.winners.emplace_back(*value, std::move(rows));
+    }
+  } else if (kind == "f") {
+    std::string pp, g6;
+    std::optional<u128> value;
+    if (!(in >> pp >> g6) || !(value = parse_decimal(pp)) || !read_graph(g6, n, r.rows))
+      return false;
+    r.found = true;
+    r.pp = *value;
+  } else if (kind != "-") {
+    return false;
+  }
+  return !(in >> extra);
+}

@@ -1,0 +1,60 @@
+// The text format of part results and checkpoints: a header line naming the run, then one line
+// per finished task, each line sealed with a hash so that a damaged or cut-off line is known.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bits.h"
+
+// What a file of task lines belongs to.
+struct part_header {
+  std::string program;
+  std::string version;
+  int n = 0;
+  // The search options, "ties=0 threshold=92928 all=0", as the program's option table keys them.
+  std::vector<std::pair<std::string, std::string>> key;
+  std::size_t tasks = 0;
+  std::optional<std::pair<int, int>> part; // I and M of a part result
+};
+
+// "earsearch-tasks 1 program=ordersearch version=1.0.0 n=12 ties=0 threshold=92928 all=0
+// tasks=6442 part=1/4"
+std::string header_text(const part_header& header);
+
+// The header a line holds, if it is one of this format.
+std::optional<part_header> parse_header(const std::string& text);
+
+// Whether the header's run lists every winning graph (--all).
+bool lists_all(const part_header& header);
+
+// The outcome of one task. Graphs are kept as rows: nauty's graph6 writer keeps a buffer per
+// thread, so graph6 strings are made only by the thread that writes them.
+struct task_result {
+  u128 count = 0;
+  bool found = false;     // a winning graph ended the task
+  u128 pp = 0;            // ... its pp value
+  std::vector<mask> rows; // ... and the graph as the search built it
+  // With --all: the canonical form of each winning class, in the order first met.
+  std::vector<std::pair<u128, std::vector<mask>>> winners;
+};
+
+// One finished task of a search on n vertices as a line, and back.
+std::string task_line(std::uint64_t index, const task_result& result, bool all, int n);
+bool parse_task_line(const std::string& line, bool all, int n, std::uint64_t& index,
+                     task_result& result);
+
+// Marks no task.
+constexpr std::uint64_t no_task = ~std::uint64_t{0};
+
+// The line with its seal and newline.
+std::string sealed(const std::string& text);
+
+// The text of a sealed line (given without its newline), if the seal holds.
+std::optional<std::string> unsealed(const std::string& line);
+
+// Reads the lines of a file; `complete` tells whether it ends with a newline.
+std::vector<std::string> read_lines(const std::string& path, bool& complete, bool& readable);

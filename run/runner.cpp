@@ -1,0 +1,271 @@
+#include "runner.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+
+#include "canon.h"
+#include "checkpoint.h"
+#include "exits.h"
+#include "graph6.h"
+#include "output.h"
+#include "program.h"
+#include "progress.h"
+#include "version.h"
+#include "workspace.h"
+
+namespace {
+
+// Enough tasks that the largest is a small share of the run, few enough that handing them out
+// costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
+constexpr int task_target = 1000;
+
+// The cores this process may run on (a job scheduler may grant fewer than the machine has).
+int usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+// The task list: the graphs at the smallest depth below the start cycles that gives at least
+// `wanted` tasks. It depends only on the program and n.
+std::vector<search_task> split_search(const search_engine& engine, const search_settings& settings,
+                                      int wanted) {
+  // Deeper splits give more, smaller tasks; stop where there are enough to balance, where a
+  // level adds none (every task a completed graph), or where the next level would give so many
+  // that handing them out would cost more than it balances.
+  const std::size_t most = 2 * static_cast<std::size_t>(wanted);
+  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
+  for (int depth = 1; tasks.size() < static_cast<std::size_t>(wanted) && depth < settings.n;
+       depth++) {
+    std::vector<search_task> deeper;
+    try {
+      deeper = engine.tasks(settings, depth, tasks.size() < 100 ? ~std::size_t{0} : most);
+    } catch (const too_many_tasks&) {
+      break;
+    }
+    if (deeper.size() <= tasks.size()) break;
+    tasks = std::move(deeper);
+  }
+  return tasks;
+}
+
+// The winning graphs with --all and the first winning graph otherwise: handed the task's result
+// through the worker thread.
+thread_local task_result* current_result = nullptr;
+bool listing_all = false;
+
+void record_find(u128 pp, const mask* rows) {
+  task_result& r = *current_result;
+  if (listing_all) {
+    std::vector<mask> canonical(static_cast<std::size_t>(n));
+    canonical_rows(rows, n, canonical.data());
+    for (const auto& w : r.winners)
+      if (w.second == canonical) return;
+    r.winners.emplace_back(pp, std::move(canonical));
+    return;
+  }
+  r.found = true;
+  r.pp = pp;
+  r.rows.assign(rows, rows + n);
+  throw search_stopped{};
+}
+
+// What the workers and the writing thread share.
+struct worker_state {
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> current{no_task};
+};
+
+struct shared_run {
+  const search_engine& engine;
+  const search_settings& settings;
+  const std::vector<search_task>& tasks;
+  const std::vector<std::uint64_t>& mine; // the tasks this process runs, in order
+  const std::vector<std::optional<task_result>>& recorded;
+  std::atomic<std::size_t> next_position{0};
+  std::atomic<std::uint64_t> cancel_beyond{no_task}; // the first task with a find
+  std::mutex lock{};
+  std::condition_variable changed{};
+  std::deque<std::pair<std::uint64_t, task_result>> finished{};
+  int running = 0;
+};
+
+// A worker: takes the next task in order, runs it, and hands its result to the writing thread.
+void work(shared_run& run, worker_state& self) {
+  stop_signal = &self.stop;
+  for (;;) {
+    std::size_t position = run.next_position.fetch_add(1);
+    if (position >= run.mine.size()) break;
+    std::uint64_t t = run.mine[position];
+    if (run.recorded[t]) continue; // recorded in the checkpoint
+    self.current = t;
+    if (t > run.cancel_beyond.load()) break; // tasks come in order: the rest are called off too
+    self.stop = false;
+    task_result r;
+    current_result = &r;
+    try {
+      r.count = run.engine.run(run.settings, run.tasks[t], t);
+    } catch (const search_stopped&) {
+      if (!r.found) {
+        self.current = no_task;
+        continue; // called off: a find in an earlier task ends the search
+      }
+    }
+    self.current = no_task;
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.finished.emplace_back(t, std::move(r));
+    run.changed.notify_one();
+  }
+  self.current = no_task;
+  std::lock_guard<std::mutex> hold(run.lock);
+  run.running--;
+  run.changed.notify_one();
+}
+
+// A find in task t calls off the tasks after it that are running.
+void call_off_after(std::uint64_t t, std::vector<worker_state>& workers) {
+  for (worker_state& w : workers)
+    if (w.current.load() != no_task && w.current.load() > t) w.stop = true;
+}
+
+// The start cycle of the first task not done, for the progress line.
+int cycle_in_progress(const std::vector<search_task>& tasks, const std::vector<std::uint64_t>& mine,
+                      const std::vector<std::optional<task_result>>& results) {
+  for (std::uint64_t t : mine)
+    if (!results[t]) return tasks[t].cycle;
+  return 0;
+}
+
+} // namespace
+
+part_header header_of(const program_description& program, const run_options& options,
+                      std::size_t tasks) {
+  return part_header{program.name, release_version, n, search_key(program, options),
+                     tasks,        options.part};
+}
+
+void print_winners(winner_printer& printer,
+                   const std::vector<std::optional<task_result>>& results) {
+  std::string text;
+  while (printer.printed < results.size() && results[printer.printed]) {
+    for (const auto& [pp, rows] : results[printer.printed]->winners) {
+      std::string g6 = graph6_of(rows.data(), n);
+      if (printer.seen.insert(g6).second) text += winner_line(pp, g6);
+    }
+    printer.printed++;
+  }
+  if (!text.empty()) {
+    write_out(text);
+    flush_out();
+  }
+}
+
+int finish_with_counts(const std::vector<std::optional<task_result>>& results) {
+  grafov = 0;
+  for (const auto& r : results) grafov += r->count;
+  return finish_run();
+}
+
+int run_tasks(const program_description& program, const search_settings& settings,
+              const run_options& options) {
+  const search_engine& engine = *program.engine;
+  const bool all = options.all;
+  const bool part = options.part.has_value();
+  listing_all = all;
+  if (engine.prepare) engine.prepare(settings);
+  const std::vector<search_task> tasks = split_search(engine, settings, task_target);
+  std::vector<std::optional<task_result>> results(tasks.size());
+  const std::string header = header_text(header_of(program, options, tasks.size()));
+
+  checkpoint_file checkpoint;
+  if (!options.checkpoint.empty())
+    checkpoint = open_checkpoint(options.checkpoint, header, all, n, results);
+
+  std::vector<std::uint64_t> mine;
+  for (std::uint64_t t = 0; t < tasks.size(); t++)
+    if (!part || static_cast<int>(t % static_cast<std::uint64_t>(options.part->second)) ==
+                     options.part->first)
+      mine.push_back(t);
+
+  search_settings recording = settings;
+  recording.on_find = record_find;
+  shared_run run{engine, recording, tasks, mine, results};
+  for (std::uint64_t t : mine)
+    if (!all && results[t] && results[t]->found) {
+      run.cancel_beyond = t;
+      break;
+    }
+
+  std::size_t written = 0; // task lines of the part result
+  if (part) {
+    std::string text = sealed(header);
+    for (std::uint64_t t : mine)
+      if (results[t]) text += sealed(task_line(t, *results[t], all, n)), written++;
+    write_out(text);
+    flush_out();
+  }
+
+  int count = options.threads.value_or(1);
+  if (count == 0) count = usable_cores();
+  std::vector<worker_state> workers(static_cast<std::size_t>(count));
+  run.running = count;
+  std::vector<std::thread> threads;
+  for (worker_state& w : workers) threads.emplace_back(work, std::ref(run), std::ref(w));
+
+  // This thread writes: the checkpoint, the part result, the listed winners, the progress.
+  if (options.progress) progress_start();
+  winner_printer printer;
+  u128 graphs = 0;
+  std::size_t done = 0;
+  for (std::uint64_t t : mine)
+    if (results[t]) graphs += results[t]->count, done++;
+  std::unique_lock<std::mutex> hold(run.lock);
+  for (;;) {
+    run.changed.wait_for(hold, std::chrono::milliseconds(options.progress ? 200 : 1000),
+                         [&] { return !run.finished.empty() || run.running == 0; });
+    std::deque<std::pair<std::uint64_t, task_result>> batch;
+    batch.swap(run.finished);
+    bool stopped = run.running == 0;
+    hold.unlock();
+    std::string records;
+    for (auto& [t, r] : batch) {
+      std::string line = sealed(task_line(t, r, all, n));
+      append_line(checkpoint, line);
+      if (part) records += line, written++;
+      graphs += r.count;
+      done++;
+      if (!all && r.found && t < run.cancel_beyond.load()) {
+        run.cancel_beyond = t;
+        call_off_after(t, workers);
+      }
+      results[t] = std::move(r);
+    }
+    if (!records.empty()) {
+      write_out(records);
+      flush_out();
+    }
+    if (all && !part) print_winners(printer, results);
+    if (options.progress)
+      progress_update(graphs, cycle_in_progress(tasks, mine, results), done, mine.size());
+    if (stopped) break;
+    hold.lock();
+  }
+  for (std::thread& t : threads) t.join();
+  if (options.progress) progress_finish(graphs);
+
+  if (part) {
+    write_out(sealed("end " + std::to_string(written)));
+    flush_out();
+    return exit_ok;
+  }
+  if (!all && run.cancel_beyond.load() != no_task) {
+    const task_result& first = *results[run.cancel_beyond.load()];
+    write_graph_report(first.pp, first.rows.data(), n, options.format);
+    return exit_ok;
+  }
+  return finish_with_counts(results);
+}

@@ -1,0 +1,33 @@
+// Running a search as numbered tasks: on several threads, as one part of a cluster run, with a
+// checkpoint. Every way gives the output of the plain run.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "contract.h"
+#include "options.h"
+#include "part_file.h"
+
+struct program_description;
+
+// Runs the search on the workspace's n as the options say (threads, part, checkpoint, progress)
+// and writes its output; returns the process status.
+int run_tasks(const program_description& program, const search_settings& settings,
+              const run_options& options);
+
+// The header of the run's part results and checkpoint.
+part_header header_of(const program_description& program, const run_options& options,
+                      std::size_t tasks);
+
+// Prints the winners of a run's tasks in task order, each class once, as tasks finish.
+struct winner_printer {
+  std::set<std::string> seen;
+  std::size_t printed = 0; // tasks printed so far, a prefix
+};
+void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results);
+
+// The closing line from the counts of every task.
+int finish_with_counts(const std::vector<std::optional<task_result>>& results);

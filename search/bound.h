@@ -1,0 +1,35 @@
+// The bound that lets a search skip valuing graphs that cannot win: from the packings of a
+// partial graph, an upper bound for the pp value of every completed graph an ear leads to.
+#pragma once
+
+#include "bits.h"
+
+// Bound for the pp value of a graph after an ear of s new vertices whose first vertex is joined
+// to vertex e, from the graph's pp value and the parts of it from packings that avoid e and that
+// avoid e's closed neighbourhood: a packing of the new graph is an old packing together with a
+// 2-packing of the ear's path, and a new vertex at distance 1 (or 2) from e admits only old
+// packings that avoid e's neighbourhood (or e).
+u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e);
+
+// What a level of a search knows about the packings of its graph on vertices 0..next-1, for
+// bounding the pp values of the completed graphs an ear leads to.
+struct ear_bounds {
+  bool open;           // every ear counts as one that may win
+  int left;            // vertices still to place
+  win_rule rule;       // what a completed graph must beat
+  bool live_size[64];  // whether an ear of s vertices may lead to a winning graph
+  u128 pp;             // pp value of the graph
+  u128 avoid[64];      // the part of pp from packings that avoid v
+  u128 avoid_near[64]; // the part from packings that avoid v and its neighbours
+};
+
+// Values the graph on 0..next-1 for a search that places `left` more vertices; returns false
+// when no completed graph below it can beat `rule`.
+bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b);
+
+// Bounds under which every ear may lead to a winning graph.
+void open_bounds(int left, ear_bounds& b);
+
+// Whether an ear of s new vertices from j to k (j == k for a closed ear) may lead to a winning
+// completed graph, by the bound of the graph after the ear times 3 per vertex left after it.
+bool ear_may_win(const ear_bounds& b, int s, int j, int k);

@@ -1,0 +1,110 @@
+// The contract between the search engines and the runner that drives them: what a search is told
+// (its settings), how it is cut into tasks, and how it is stopped.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bits.h"
+
+// What becomes of a completed graph on n vertices, given by its rows, that wins. A handler that
+// returns lets the search go on; one that throws search_stopped ends the task.
+using find_handler = void (*)(u128 pp, const mask* rows);
+
+// Everything a search is told: it reads no globals of the layers above it.
+struct search_settings {
+  int n = 0;
+  win_rule rule; // what a completed graph must beat
+  find_handler on_find = nullptr;
+  // plainsearch: reuse the count of completed graphs below a partial graph for every later graph
+  // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is a
+  // quarter of physical memory); when it is full, new graphs are searched without being stored.
+  bool reuse = true;
+  std::size_t table_bytes = 0;
+  // Set when the order in which winning graphs are first met matters (every winning graph is
+  // listed): a count stored by a later task is then not reused.
+  bool order_matters = false;
+};
+
+// One ear of a path from a start cycle: s new vertices joined to j and k (j == k: closed).
+struct ear_step {
+  std::int8_t s, j, k;
+  bool operator==(const ear_step&) const = default;
+};
+
+// A piece of a search: the subtree below the graph that the start cycle and these ears build.
+struct search_task {
+  int cycle;
+  std::vector<ear_step> ears;
+  bool operator==(const search_task&) const = default;
+};
+
+// Thrown out of a search whose task is called off.
+struct search_stopped {};
+
+// Where a search being cut into tasks puts them: the ears from the start cycle to the current
+// level, and the tasks so far, at most `limit` of them.
+struct task_collector {
+  std::vector<search_task>* tasks = nullptr;
+  std::size_t limit = 0;
+  int depth = -1; // the split depth
+  search_task path;
+};
+
+// Thrown when a cut would give more than the collector's limit of tasks.
+struct too_many_tasks {};
+
+// Whether the child reached by `step` from the collector's path becomes a task (a completed
+// graph, or a graph at the split depth), and if so, records it.
+inline bool take_task(task_collector& c, bool completed, ear_step step) {
+  if (!completed && static_cast<int>(c.path.ears.size()) + 1 < c.depth) return false;
+  if (c.tasks->size() >= c.limit) throw too_many_tasks{};
+  c.tasks->push_back(c.path);
+  c.tasks->back().ears.push_back(step);
+  return true;
+}
+
+// Set by the runner for the thread's current task; a search polls it at every level.
+extern thread_local const std::atomic<bool>* stop_signal;
+
+inline void poll_stop() {
+  if (stop_signal && stop_signal->load(std::memory_order_relaxed)) [[unlikely]]
+    throw search_stopped{};
+}
+
+// The tasks of a search on `vertices` vertices: for each start cycle c in turn, the task of the
+// cycle itself at depth 0, otherwise those that grow_below(c, collector) collects below it.
+template <class grow_below_cycle>
+std::vector<search_task> collect_tasks(int vertices, int depth, std::size_t limit,
+                                       grow_below_cycle grow_below) {
+  std::vector<search_task> tasks;
+  task_collector collector{&tasks, limit, depth, {}};
+  for (int c = 3; c < vertices; c++) {
+    collector.path.cycle = c;
+    if (depth > 0) {
+      grow_below(c, collector);
+    } else {
+      if (tasks.size() >= limit) throw too_many_tasks{};
+      tasks.push_back(search_task{c, {}});
+    }
+  }
+  return tasks;
+}
+
+// A search engine as the runner sees it.
+struct search_engine {
+  // The tasks in visiting order: the graphs `depth` ears below each start cycle, and the
+  // completed graphs reached with fewer ears; throws too_many_tasks beyond `limit` of them.
+  std::vector<search_task> (*tasks)(const search_settings&, int depth, std::size_t limit);
+  // Searches below the graph of the task numbered `index` and returns the number of completed
+  // graphs counted there; winning graphs go to the settings' on_find.
+  u128 (*run)(const search_settings&, const search_task& task, std::uint64_t index);
+  // Before a run's first task (plainsearch empties its table of counts); may be null.
+  void (*prepare)(const search_settings&);
+};
+
+// The whole search in one thread, start cycle by start cycle; returns the number of completed
+// graphs.
+u128 search_whole(const search_engine& engine, const search_settings& settings);

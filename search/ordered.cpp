@@ -1,0 +1,334 @@
+// The ordered ear search of ordersearch and longsearch.
+//
+// How it works. The search visits exactly the graphs the straightforward search visits, in the
+// same order: each start cycle of c = 3..n-1 vertices, then ears in non-decreasing attachment
+// order (closed ears before open ears, by size, then by pair), keeping only minimal graphs (every
+// edge lies in a 2-edge cut) and bounding open ears by a path-length table. Its count and its
+// first winning graph are therefore the straightforward search's; what differs is how each step
+// is decided.
+//
+// - Minimality per ear, not per edge. The edges of a minimally 2-edge-connected graph fall into
+//   classes in which every two edges form a 2-edge cut; removing a class leaves its components
+//   (beads) joined in a ring. An ear keeps the graph minimal exactly when, in every class, its
+//   two ends lie in one bead or in beads that are not ring neighbours, and it splits each ring it
+//   crosses into its two arcs (add_ear). So a child's minimality is a lookup in its parent's
+//   classes (ring_neighbours), where the straightforward test removes every edge in turn and
+//   looks for a bridge.
+// - The table is read only where the order allows an ear: breadth-first layers from j reach only
+//   as far as the bound maxcycle - 2 can use, and longest paths stop as soon as they reach the
+//   bound (capped_longest_path), since only "entry + s < maxcycle" is asked.
+// - A bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
+//   completed graphs are only counted, never valued; at the last level they are counted in bulk
+//   (popcounts of the allowed pairs) without being laid.
+// - Everything works on 64-bit rows: a graph is at most 64 words, an ear is a few bit writes, and
+//   a level's state (rows and cut classes) lives on the stack of the recursion.
+//
+// Cutting into tasks: the same recursion, run with a task collector, records the ear paths of the
+// graphs at a chosen depth instead of searching below them; a task lays its path again (the cut
+// classes are rebuilt ear by ear) and searches its subtree.
+#include "ordered.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "bound.h"
+#include "packing.h"
+#include "paths.h"
+
+namespace {
+
+// Attachment pairs (j, k), compared first by j, then by k.
+using pii = std::pair<int, int>;
+
+enum class ear_bound {
+  shortest, // shortest distances at every level
+  longest,  // longest-path entries while three or more vertices remain to be placed
+};
+
+// The 2-edge cuts of the partial graph, which is minimally 2-edge-connected: its edges fall into
+// classes in which every two edges form a 2-edge cut, and removing a class of m edges leaves m
+// components (beads) joined in a ring by the class's edges. A new ear from j to k keeps the graph
+// minimal exactly when, in every class, j and k lie in one bead or in beads that are not
+// neighbours on the ring; the ear then splits each ring it crosses into its two arcs.
+struct cut_classes {
+  int count;
+  // Class c's m beads, in ring order, are ring[start[c] + 1 .. start[c] + m], with a copy of the
+  // last bead before them and of the first after them, so that the ring neighbours of bead i lie
+  // at start[c] + i and start[c] + i + 2.
+  int start[64];
+  int size[64];
+  mask ring[256];             // a minimal graph on n vertices has at most 2n - 3 edges
+  std::uint8_t where[64][64]; // where[v][c]: the bead of class c that holds vertex v; 0 for
+                              // every c from count on
+};
+
+struct search_state {
+  int n;
+  ear_bound bound;
+  const search_settings* settings;
+  mask adj[64];
+  u128 count;
+  task_collector* tasks; // set while the search is cut into tasks
+};
+
+const mask* beads_of(const cut_classes& cc, int c) {
+  return cc.ring + cc.start[c] + 1;
+}
+
+// Vertices that may not be joined to j by an ear: the ring neighbours of j's bead in every class.
+mask ring_neighbours(const cut_classes& cc, int j) {
+  mask nb = 0;
+  const std::uint8_t* at = cc.where[j];
+  for (int c = 0; c < cc.count; c++) {
+    const mask* around = cc.ring + cc.start[c] + at[c];
+    nb |= around[0] | around[2];
+  }
+  return nb;
+}
+
+// The classes after an ear of the vertices `fresh` from j to k (j == k for a closed ear) on a
+// graph of the vertices 0..placed-1. A class the ear does not cross keeps its index, a crossed
+// class keeps one arc under its index, and the other arc and the ear's own class come last.
+void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed, mask fresh) {
+  to.count = from.count;
+  int pos = from.start[from.count - 1] + from.size[from.count - 1] + 2;
+  std::copy(from.start, from.start + from.count, to.start);
+  std::copy(from.size, from.size + from.count, to.size);
+  std::copy(from.ring, from.ring + pos, to.ring);
+  std::memcpy(to.where, from.where, sizeof to.where[0] * static_cast<std::size_t>(placed));
+  for (mask f = fresh; f; f &= f - 1) std::memset(to.where[lowest(f)], 0, sizeof to.where[0]);
+  // Writes the beads given in ring order as class d at ring position `at`, with its copies of
+  // the first and last bead, and records where the vertices of beads `indexed`.. lie (those
+  // before it are in bead 0 and need no entry).
+  auto put_class = [&](int d, int at, const mask* beads, int m, int indexed) {
+    to.start[d] = at;
+    to.size[d] = m;
+    to.ring[at] = beads[m - 1];
+    std::copy(beads, beads + m, to.ring + at + 1);
+    to.ring[at + m + 1] = beads[0];
+    for (int i = indexed; i < m; i++)
+      for (mask f = beads[i]; f; f &= f - 1) to.where[lowest(f)][d] = static_cast<std::uint8_t>(i);
+  };
+  for (int c = 0; c < from.count; c++) {
+    const mask* beads = beads_of(from, c);
+    int m = from.size[c];
+    int a = from.where[j][c];
+    int b = from.where[k][c];
+    if (a == b) {
+      mask* grown = to.ring + to.start[c];
+      grown[a + 1] |= fresh;
+      if (a == 0) grown[m + 1] |= fresh;
+      if (a == m - 1) grown[0] |= fresh;
+      for (mask f = fresh; f; f &= f - 1) to.where[lowest(f)][c] = static_cast<std::uint8_t>(a);
+      continue;
+    }
+    // The edges from bead a round to bead b become one class, the rest another; in each, the
+    // beads off that arc merge with the ear into one.
+    auto after = [m](int i) { return i + 1 == m ? 0 : i + 1; };
+    for (int pass = 0; pass < 2; pass++) {
+      int from_bead = pass == 0 ? a : b;
+      int to_bead = pass == 0 ? b : a;
+      mask arc[128];
+      int len = 0;
+      arc[len++] = fresh;
+      for (int i = to_bead;; i = after(i)) {
+        arc[0] |= beads[i];
+        if (i == from_bead) break;
+      }
+      for (int i = after(from_bead); i != to_bead; i = after(i)) arc[len++] = beads[i];
+      if (pass == 0) {
+        put_class(c, from.start[c], arc, len, 0);
+      } else {
+        // A new index: its entries are still 0, the merged bead's index.
+        put_class(to.count++, pos, arc, len, 1);
+        pos += len + 2;
+      }
+    }
+  }
+  // The ear's own edges: the old graph and each new vertex alone.
+  mask own[65];
+  int len = 0;
+  own[len++] = low_bits(placed);
+  for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
+  put_class(to.count++, pos, own, len, 1);
+}
+
+void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
+
+void value_completed(search_state& st, bool live) {
+  st.count++;
+  if (live) {
+    u128 pp = pack_value(st.adj, st.n);
+    if (st.settings->rule.wins(pp)) st.settings->on_find(pp, st.adj);
+  }
+}
+
+// Lays the ear, then values the completed graph or grows the partial one, and takes it away.
+// While tasks are collected, a completed graph or a graph at the split depth becomes a task.
+void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
+           bool live) {
+  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
+  lay_ear_rows(st.adj, next, s, j, k, true);
+  if (next + s == st.n) {
+    value_completed(st, live);
+  } else {
+    cut_classes grown;
+    add_ear(cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
+    if (st.tasks) st.tasks->path.ears.push_back(step);
+    grow(st, grown, next + s, maxcycle, pii(j, k), live);
+    if (st.tasks) st.tasks->path.ears.pop_back();
+  }
+  lay_ear_rows(st.adj, next, s, j, k, false);
+}
+
+// One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
+// winning graph, so its completed graphs are only counted.
+void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live) {
+  const int n = st.n;
+  const int left = n - next;
+  poll_stop();
+  ear_bounds bounds;
+  if (st.tasks)
+    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live)
+    live = value_level(st.adj, next, left, st.settings->rule, bounds);
+  auto try_ear = [&](int s, int j, int k) {
+    bool child_live = live && ear_may_win(bounds, s, j, k);
+    if (next + s == n && !child_live)
+      st.count++;
+    else
+      child(st, cc, next, maxcycle, s, j, k, child_live);
+  };
+
+  const int first_j = std::max(0, minadd.first);
+  if (left > 1) {
+    for (int s = 2; s <= std::min(maxcycle - 1, left); s++) {
+      if (next + s == n && !(live && bounds.live_size[s])) {
+        st.count += static_cast<u128>(next - first_j);
+        continue;
+      }
+      for (int j = first_j; j < next; j++) try_ear(s, j, j);
+    }
+  }
+
+  // Open ears: pairs k < j, not below minadd, not adjacent, with table entry + 1 < maxcycle, that
+  // keep the graph minimal; kept in (j, k) order with their entries.
+  struct candidate {
+    std::int8_t j, k, entry;
+  };
+  candidate cands[64 * 63 / 2];
+  int ncands = 0;
+  const bool longest = st.bound == ear_bound::longest && left > 2;
+  const bool count_only = left == 1 && !live;
+  const mask placed = low_bits(next);
+  mask layer[64];
+  for (int j = std::max(1, minadd.first); j < next; j++) {
+    mask ks = low_bits(j) & ~st.adj[j];
+    if (j == minadd.first) ks &= ~low_bits(minadd.second);
+    if (!ks) continue;
+    ks &= ~ring_neighbours(cc, j);
+    if (!ks) continue;
+    int layers = 0;
+    if (!longest) {
+      layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
+      ks &= ball_of(layer, layers);
+    }
+    if (!ks) continue;
+    if (count_only) {
+      st.count += static_cast<u128>(std::popcount(ks));
+      continue;
+    }
+    for (; ks; ks &= ks - 1) {
+      int k = lowest(ks);
+      int entry = 0;
+      if (longest)
+        entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
+      else
+        entry = layer_of(layer, k);
+      if (entry + 1 < maxcycle)
+        cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
+                                    static_cast<std::int8_t>(entry)};
+    }
+  }
+  for (int s = 1; s <= left; s++) {
+    bool any = false;
+    for (int i = 0; i < ncands; i++) {
+      if (cands[i].entry + s >= maxcycle) continue;
+      any = true;
+      try_ear(s, cands[i].j, cands[i].k);
+    }
+    if (!any) break;
+  }
+}
+
+// The start cycle on 0..c-1: one class, each vertex its own bead.
+void lay_start(search_state& st, int c, cut_classes& cycle) {
+  cycle = cut_classes{};
+  cycle.count = 1;
+  cycle.start[0] = 0;
+  cycle.size[0] = c;
+  for (int v = 0; v < c; v++) {
+    cycle.ring[v + 1] = bit(v);
+    cycle.where[v][0] = static_cast<std::uint8_t>(v);
+  }
+  lay_cycle_rows(st.adj, c);
+  cycle.ring[0] = bit(c - 1);
+  cycle.ring[c + 1] = bit(0);
+}
+
+thread_local search_state state;
+
+search_state& fresh_state(const search_settings& settings, ear_bound bound) {
+  search_state& st = state;
+  st.n = settings.n;
+  st.bound = bound;
+  st.settings = &settings;
+  std::fill(st.adj, st.adj + 64, mask{0});
+  st.count = 0;
+  st.tasks = nullptr;
+  return st;
+}
+
+template <ear_bound bound>
+std::vector<search_task> tasks_of(const search_settings& settings, int depth, std::size_t limit) {
+  return collect_tasks(settings.n, depth, limit, [&](int c, task_collector& collector) {
+    search_state& st = fresh_state(settings, bound);
+    st.tasks = &collector;
+    auto cycle = std::make_unique<cut_classes>();
+    lay_start(st, c, *cycle);
+    grow(st, *cycle, c, c, pii(-1, -1), true);
+  });
+}
+
+template <ear_bound bound>
+u128 run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
+  search_state& st = fresh_state(settings, bound);
+  const int n = settings.n;
+  std::vector<cut_classes> classes(task.ears.size() + 1);
+  lay_start(st, task.cycle, classes[0]);
+  int next = task.cycle;
+  pii minadd(-1, -1);
+  for (std::size_t i = 0; i < task.ears.size(); i++) {
+    ear_step e = task.ears[i];
+    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
+    if (next + e.s < n)
+      add_ear(classes[i], classes[i + 1], e.j, e.k, next, low_bits(next + e.s) & ~low_bits(next));
+    next += e.s;
+    minadd = pii(e.j, e.k);
+  }
+  if (next == n)
+    value_completed(st, true);
+  else
+    grow(st, classes[task.ears.size()], next, task.cycle, minadd, true);
+  return st.count;
+}
+
+} // namespace
+
+const search_engine ordered_shortest_engine{tasks_of<ear_bound::shortest>,
+                                            run_task<ear_bound::shortest>, nullptr};
+const search_engine ordered_longest_engine{tasks_of<ear_bound::longest>,
+                                           run_task<ear_bound::longest>, nullptr};

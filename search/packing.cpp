@@ -1,0 +1,82 @@
+// The pp value on 64-bit rows.
+//
+// How it works. The closed distance-2 neighbourhood of every vertex is one word (its row ORed with
+// its neighbours' rows). The 2-packings are then enumerated as the straightforward counter does,
+// vertex by vertex in index order, but over a mask of the vertices still open: choosing v removes
+// its neighbourhood and every vertex below v with one AND, and a packing of k vertices adds
+// 2^(n - k) to the sum at once, so the walk visits each packing once and never a vertex that is
+// already excluded. The sum fits 64 bits up to 40 vertices (3^40 < 2^64), where the walk runs in
+// 64-bit arithmetic; above that in 128 bits.
+#include "packing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Sum of 2^(shift - |S|) over the sets S of vertices of `open` that extend the chosen set to a
+// 2-packing; with `marginal`, also adds to marginal[v] the part of the sum whose S contains v.
+template <class T> T packing_sum(const mask* close, mask open, int shift, T* marginal) {
+  T total = T{1} << shift;
+  for (; open; open &= open - 1) {
+    int v = lowest(open);
+    // Vertices below v are decided (skipped) on this branch, so only later ones stay open.
+    T with_v = packing_sum(close, open & ~close[v] & ~(bit(v) - 1), shift - 1, marginal);
+    if (marginal) marginal[v] += with_v;
+    total += with_v;
+  }
+  return total;
+}
+
+// Closed distance-2 neighbourhoods of the vertices 0..m-1.
+void close_rows(const mask* rows, int m, mask* close) {
+  mask placed = low_bits(m);
+  for (int v = 0; v < m; v++) {
+    mask c = rows[v] | bit(v);
+    for (mask nb = rows[v] & placed; nb; nb &= nb - 1) c |= rows[lowest(nb)];
+    close[v] = c & placed;
+  }
+}
+
+} // namespace
+
+u128 pack_value(const mask* rows, int m) {
+  mask close[64];
+  close_rows(rows, m, close);
+  // A graph on at most 40 vertices has a pp value below 3^40 < 2^64.
+  if (m <= 40) return packing_sum<std::uint64_t>(close, low_bits(m), m, nullptr);
+  return packing_sum<u128>(close, low_bits(m), m, nullptr);
+}
+
+u128 pack_marginals(const mask* rows, int m, u128* marginal) {
+  mask close[64];
+  close_rows(rows, m, close);
+  std::fill(marginal, marginal + m, u128{0});
+  if (m > 40) return packing_sum<u128>(close, low_bits(m), m, marginal);
+  std::uint64_t narrow[64] = {};
+  u128 total = packing_sum<std::uint64_t>(close, low_bits(m), m, narrow);
+  std::copy(narrow, narrow + m, marginal);
+  return total;
+}
+
+u128 power_of_three(int r) {
+  static const auto table = [] {
+    std::array<u128, 64> t{};
+    t[0] = 1;
+    for (int i = 1; i < 64; i++) t[i] = t[i - 1] * 3;
+    return t;
+  }();
+  return table[r];
+}
+
+u128 path_pp(int s) {
+  // Either the first vertex is not in the packing (the rest weighs twice), or it is and its
+  // next two vertices are not.
+  static const auto table = [] {
+    std::array<u128, 64> t{};
+    t[0] = 1, t[1] = 3, t[2] = 8;
+    for (int i = 3; i < 64; i++) t[i] = 2 * t[i - 1] + 4 * t[i - 3];
+    return t;
+  }();
+  return table[s];
+}

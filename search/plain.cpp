@@ -1,0 +1,243 @@
+// The unordered ear search of plainsearch.
+//
+// How it works. The straightforward search tries every admissible ear at every level, in both
+// orientations and in every order, so it reaches each graph many times: at n = 14 it evaluates
+// about 1.6 * 10^15 completed graphs. This engine gives the same count and the same first winning
+// graph with far less work:
+//
+// - Reuse of subtree counts. What the search does below a partial graph depends only on the
+//   graph's isomorphism class and the start cycle's length: the admissible ears, their children
+//   and the completed graphs below them are the same up to renumbering. So the number of completed
+//   graphs below a class is searched once (nauty canonical forms as keys, subtree_table.h) and
+//   added for every later graph of that class. This is exact because a counted subtree held no
+//   winning graph (or the run would have ended there); with --all, where the run goes on past
+//   winners, a count is reused only where the winners below it are already listed (order_matters).
+// - Counting without laying: at the last level the allowed ears are counted by popcounts of
+//   breadth-first balls, both orientations at once, unless their graphs may win.
+// - The bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
+//   completed graphs are only counted, never valued.
+// - Threads share the table: a class another thread is searching is put off, then searched
+//   alongside it, so that two threads split its subtree instead of searching it twice.
+//
+// The counts pass 2^64 from n = 17 on, so they are 128-bit.
+#include "plain.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bound.h"
+#include "canon.h"
+#include "packing.h"
+#include "paths.h"
+#include "subtree_table.h"
+
+namespace {
+
+subtree_table table;
+
+struct search_state {
+  int n;
+  const search_settings* settings;
+  mask adj[64];
+  u128 count;
+  subtree_table* table;      // null when subtrees are not reused
+  std::uint64_t task;        // the number of the task searched, stamped on stored counts
+  std::uint64_t reuse_limit; // counts stored by tasks numbered above it are not reused
+  task_collector* tasks;     // set while the search is cut into tasks
+};
+
+bool grow(search_state& st, int next, int maxcycle, bool live, bool defer = false);
+
+void value_completed(search_state& st, bool live) {
+  st.count++;
+  if (live) {
+    u128 pp = pack_value(st.adj, st.n);
+    if (st.settings->rule.wins(pp)) st.settings->on_find(pp, st.adj);
+  }
+}
+
+// Lays the ear, then values the completed graph or grows the partial one, and takes it away.
+// While tasks are collected, a completed graph or a graph at the split depth becomes a task.
+// Returns false when the graph's class was being searched by another thread and the caller puts
+// it off: nothing was counted, and the caller comes back to it later.
+bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live,
+           bool defer = false) {
+  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return true;
+  bool counted = true;
+  lay_ear_rows(st.adj, next, s, j, k, true);
+  if (next + s == st.n) {
+    value_completed(st, live);
+  } else {
+    if (st.tasks) st.tasks->path.ears.push_back(step);
+    counted = grow(st, next + s, maxcycle, live, defer);
+    if (st.tasks) st.tasks->path.ears.pop_back();
+  }
+  lay_ear_rows(st.adj, next, s, j, k, false);
+  return counted;
+}
+
+// One inner level on the connected graph 0..next-1. A level that is not live cannot lead to a
+// winning graph, so its completed graphs are only counted.
+bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
+  const int n = st.n;
+  const int left = n - next;
+  // With one vertex left a level counts its completed graphs faster than it finds its class.
+  poll_stop();
+  mask canonical[64];
+  const bool keyed = st.table && left >= 2;
+  const u128 before = st.count;
+  // The claim on this class is given up if a find or a stop ends its search.
+  struct claim_guard {
+    subtree_table* table = nullptr;
+    int m, maxcycle;
+    const mask* canonical;
+    ~claim_guard() {
+      if (table) release_claim(*table, m, maxcycle, canonical);
+    }
+  } claim{};
+  if (keyed) {
+    canonical_rows(st.adj, next, canonical);
+    u128 below;
+    // Another thread may be searching this class. A graph that may lead to a winning one is
+    // searched here too, in this task's order. Any other is only counted, so its count may come
+    // in any order: the first time it is put off until the level's other ears are done, the
+    // second time this thread searches it alongside the other one, putting off the ears the
+    // other has claimed, so that the two share its subtree; the smallest graphs are waited for.
+    switch (find_or_claim(*st.table, next, maxcycle, canonical, st.task, st.reuse_limit,
+                          !live && !defer && left <= 2, below)) {
+    case table_answer::counted:
+      st.count += below;
+      return true;
+    case table_answer::busy:
+      if (!live && defer) return false;
+      break;
+    case table_answer::claimed:
+      claim = claim_guard{st.table, next, maxcycle, canonical};
+      break;
+    case table_answer::free:
+      break;
+    }
+  }
+  ear_bounds bounds;
+  if (st.tasks)
+    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live)
+    live = value_level(st.adj, next, left, st.settings->rule, bounds);
+  // Ears put off because another thread was searching their graph's class.
+  struct ear {
+    int s, j, k;
+  };
+  std::vector<ear> later;
+  auto try_ear = [&](int s, int j, int k) {
+    bool child_live = live && ear_may_win(bounds, s, j, k);
+    if (next + s == n && !child_live)
+      st.count++;
+    else if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
+      later.push_back(ear{s, j, k});
+  };
+
+  if (left > 1) {
+    for (int s = 2; s <= std::min(maxcycle, left); s++) {
+      if (next + s == n && !(live && bounds.live_size[s])) {
+        st.count += static_cast<u128>(next);
+        continue;
+      }
+      for (int j = 0; j < next; j++) try_ear(s, j, j);
+    }
+  }
+
+  // Open ears: ordered pairs of distinct, non-adjacent vertices at distance d with d + 1 <=
+  // maxcycle, in (j, k) order with their distances.
+  struct candidate {
+    std::int8_t j, k, entry;
+  };
+  candidate cands[64 * 63];
+  int ncands = 0;
+  const bool count_only = left == 1 && !live;
+  const mask placed = low_bits(next);
+  mask layer[64];
+  for (int j = 0; j < next; j++) {
+    // Counting needs each pair once: distances are symmetric and both orientations count.
+    mask ks = (count_only ? low_bits(j) : placed & ~bit(j)) & ~st.adj[j];
+    if (!ks) continue;
+    int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
+    ks &= ball_of(layer, layers);
+    if (count_only) {
+      st.count += 2 * static_cast<u128>(std::popcount(ks));
+      continue;
+    }
+    for (; ks; ks &= ks - 1) {
+      int k = lowest(ks);
+      cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
+                                  static_cast<std::int8_t>(layer_of(layer, k))};
+    }
+  }
+  for (int s = 1; s <= left; s++) {
+    bool any = false;
+    for (int i = 0; i < ncands; i++) {
+      if (cands[i].entry + s > maxcycle) continue;
+      any = true;
+      try_ear(s, cands[i].j, cands[i].k);
+    }
+    if (!any) break;
+  }
+  for (ear e : later) child(st, next, maxcycle, e.s, e.j, e.k, false);
+  if (keyed) {
+    store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
+    claim.table = nullptr;
+  }
+  return true;
+}
+
+thread_local search_state state;
+
+search_state& fresh_state(const search_settings& settings) {
+  search_state& st = state;
+  st.n = settings.n;
+  st.settings = &settings;
+  std::fill(st.adj, st.adj + 64, mask{0});
+  st.count = 0;
+  st.table = nullptr;
+  st.task = 0;
+  st.reuse_limit = 0;
+  st.tasks = nullptr;
+  return st;
+}
+
+void prepare(const search_settings& settings) {
+  reset_table(table, settings.reuse ? settings.table_bytes : 0);
+}
+
+std::vector<search_task> tasks_of(const search_settings& settings, int depth, std::size_t limit) {
+  return collect_tasks(settings.n, depth, limit, [&](int c, task_collector& collector) {
+    search_state& st = fresh_state(settings);
+    st.tasks = &collector;
+    lay_cycle_rows(st.adj, c);
+    grow(st, c, c, true);
+  });
+}
+
+u128 run_task(const search_settings& settings, const search_task& task, std::uint64_t index) {
+  search_state& st = fresh_state(settings);
+  if (settings.reuse) {
+    st.table = &table;
+    st.task = index;
+    st.reuse_limit = settings.order_matters ? index : ~std::uint64_t{0};
+  }
+  lay_cycle_rows(st.adj, task.cycle);
+  int next = task.cycle;
+  for (ear_step e : task.ears) {
+    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
+    next += e.s;
+  }
+  if (next == settings.n)
+    value_completed(st, true);
+  else
+    grow(st, next, task.cycle, true);
+  return st.count;
+}
+
+} // namespace
+
+const search_engine plain_engine{tasks_of, run_task, prepare};

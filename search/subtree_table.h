@@ -1,0 +1,56 @@
+// Counts of completed graphs below partial graphs, keyed by isomorphism class and start-cycle
+// length, within a memory budget; safe to share between threads.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "bits.h"
+
+// The keys are spread over stripes, each with its own lock and one open-addressing table per
+// number of placed vertices. A slot holds the key (the start cycle's length in the low byte, then
+// the upper triangle of the canonical adjacency matrix), the number of the task that stored it,
+// and the count; a zero first word marks an empty slot.
+struct subtree_table {
+  static constexpr int stripe_count = 64;
+  struct stripe {
+    std::mutex lock;
+    std::vector<std::uint64_t> slots[65];
+    std::size_t used[65] = {};
+  };
+  std::unique_ptr<stripe[]> stripes = std::make_unique<stripe[]>(stripe_count);
+  std::size_t budget = 0;             // bytes the tables may take together
+  std::atomic<std::size_t> bytes = 0; // bytes they take
+};
+
+// Empties the table and sets its budget.
+void reset_table(subtree_table& table, std::size_t budget);
+
+enum class table_answer {
+  counted, // the count is known
+  claimed, // unknown; the caller searches the graph and stores or releases the claim
+  free,    // unknown and not claimed (no room, or another thread's claim the caller may not use)
+  busy,    // another thread is searching it and the caller would not wait
+};
+
+// Looks up the graph whose canonical rows on m vertices are given, for task `task`, which may use
+// counts stored by tasks numbered `limit` or lower. When another thread is searching the same
+// class for such a task, waits for its count (if `may_wait`) rather than searching the class
+// twice; a thread that waits only ever waits for a graph with more vertices than any it has
+// claimed, so no two threads wait for each other.
+table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask* canonical,
+                           std::uint64_t task, std::uint64_t limit, bool may_wait, u128& count);
+
+// Stores the count found by task `task`; does nothing when the budget leaves no room.
+void store_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
+                 std::uint64_t task, u128 count);
+
+// Gives up a claim whose search did not finish (a find or a stop ended it).
+void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical);
+
+// A quarter of the machine's physical memory.
+std::size_t default_table_budget();

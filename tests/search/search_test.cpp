@@ -1,0 +1,160 @@
+// The fast searches against the straightforward search: the same
+// completed graphs in the same order, found at every lowered threshold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "contract.h"
+#include "names.h"
+#include "ordered.h"
+#include "plain.h"
+#include "programs.h"
+#include "reference.h"
+
+namespace {
+
+using reference::completed;
+using reference::first_of_each_class;
+
+std::vector<completed> finds;
+int vertices_searched = 0;
+struct stop_search {};
+
+void record(u128 pp, const mask* rows) {
+  finds.push_back(
+      {static_cast<ll>(pp), std::vector<std::uint64_t>(rows, rows + vertices_searched)});
+}
+
+void record_and_stop(u128 pp, const mask* rows) {
+  record(pp, rows);
+  throw stop_search{};
+}
+
+struct search_case {
+  const char* program; // whose straightforward search is the reference
+  const search_engine* engine;
+  int n;
+  bool reuse = true;                         // plainsearch: counts of isomorphic subtrees reused
+  std::size_t budget = std::size_t{1} << 30; // plainsearch: bytes for those counts
+};
+
+std::string name_of(const search_case& c) {
+  std::string name = case_name(c.program, std::to_string(c.n));
+  if (!c.reuse) name += "_searched_again";
+  if (c.budget != std::size_t{1} << 30) name += "_table_of_" + std::to_string(c.budget) + "_bytes";
+  return name;
+}
+
+struct fast_result {
+  std::vector<completed> finds;
+  std::optional<u128> count; // none when a find stopped the search
+};
+
+// Runs the fast search of the case against `against`: with `all`, every winner is recorded and
+// the search goes on, otherwise the first winner stops it.
+fast_result fast_run(const search_case& c, ll against, bool with_ties, bool all) {
+  search_settings settings;
+  settings.n = c.n;
+  settings.rule = win_rule{against, with_ties};
+  settings.on_find = all ? record : record_and_stop;
+  settings.reuse = c.reuse;
+  settings.table_bytes = c.budget;
+  settings.order_matters = all;
+  vertices_searched = c.n;
+  finds.clear();
+  fast_result r;
+  try {
+    r.count = search_whole(*c.engine, settings);
+  } catch (const stop_search&) {
+  }
+  r.finds = finds;
+  return r;
+}
+
+class FastSearch : public testing::TestWithParam<search_case> {};
+
+TEST_P(FastSearch, CountsEveryCompletedGraph) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference::run(description_of(c.program), c.n);
+  fast_result r = fast_run(c, 1LL << 62, false, true);
+  ASSERT_TRUE(r.count.has_value());
+  EXPECT_EQ(static_cast<ll>(*r.count), static_cast<ll>(expected.size()));
+  EXPECT_TRUE(r.finds.empty());
+}
+
+TEST_P(FastSearch, FindsTheFirstWinnerAtEveryThreshold) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference::run(description_of(c.program), c.n);
+  std::set<ll> values;
+  for (const completed& g : expected) values.insert(g.pp);
+  for (ll v : values)
+    for (bool with_ties : {false, true}) {
+      auto first = std::find_if(expected.begin(), expected.end(), [&](const completed& g) {
+        return with_ties ? g.pp >= v : g.pp > v;
+      });
+      fast_result r = fast_run(c, v, with_ties, false);
+      if (first == expected.end()) {
+        EXPECT_TRUE(r.finds.empty()) << "threshold " << v;
+        ASSERT_TRUE(r.count.has_value()) << "threshold " << v;
+        EXPECT_EQ(static_cast<ll>(*r.count), static_cast<ll>(expected.size()));
+      } else {
+        ASSERT_EQ(r.finds.size(), 1U) << "threshold " << v;
+        EXPECT_EQ(r.finds[0], *first) << "threshold " << v << (with_ties ? " with ties" : "");
+      }
+    }
+}
+
+TEST_P(FastSearch, ListsEveryWinnerInOrder) {
+  search_case c = GetParam();
+  std::vector<completed> expected = reference::run(description_of(c.program), c.n);
+  std::set<ll> values;
+  for (const completed& g : expected) values.insert(g.pp);
+  // A threshold below the middle value lets about half of the graphs through.
+  ll middle = *std::next(values.begin(), static_cast<long>(values.size() / 2));
+  std::vector<completed> winners;
+  for (const completed& g : expected)
+    if (g.pp >= middle) winners.push_back(g);
+  fast_result r = fast_run(c, middle, true, true);
+  ASSERT_TRUE(r.count.has_value());
+  EXPECT_EQ(static_cast<ll>(*r.count), static_cast<ll>(expected.size()));
+  // A reused subtree is not searched again, so its graphs are not met again: compare the first
+  // graph of each isomorphism class.
+  EXPECT_EQ(first_of_each_class(r.finds), first_of_each_class(winners));
+  if (c.engine != &plain_engine || !c.reuse) {
+    EXPECT_EQ(r.finds, winners);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FastSearch,
+                         testing::Values(search_case{"plainsearch", &plain_engine, 5},
+                                         search_case{"plainsearch", &plain_engine, 6},
+                                         search_case{"plainsearch", &plain_engine, 7},
+                                         search_case{"plainsearch", &plain_engine, 8},
+                                         search_case{"plainsearch", &plain_engine, 7, false},
+                                         search_case{"plainsearch", &plain_engine, 8, true, 20000},
+                                         search_case{"ordersearch", &ordered_shortest_engine, 6},
+                                         search_case{"ordersearch", &ordered_shortest_engine, 8},
+                                         search_case{"ordersearch", &ordered_shortest_engine, 10},
+                                         search_case{"longsearch", &ordered_longest_engine, 7},
+                                         search_case{"longsearch", &ordered_longest_engine, 9},
+                                         search_case{"longsearch", &ordered_longest_engine, 10}),
+                         [](const auto& info) { return name_of(info.param); });
+
+// Each program runs the engine its fast search is checked with above.
+TEST(Engines, EachProgramRunsItsOwn) {
+  EXPECT_EQ(description_of("plainsearch").engine, &plain_engine);
+  EXPECT_EQ(description_of("ordersearch").engine, &ordered_shortest_engine);
+  EXPECT_EQ(description_of("longsearch").engine, &ordered_longest_engine);
+}
+
+// With no room for counts the plain search still counts exactly.
+TEST(Engines, PlainSearchWithoutRoomForCounts) {
+  search_case c{"plainsearch", &plain_engine, 8, true, 0};
+  fast_result r = fast_run(c, 1LL << 62, false, true);
+  ASSERT_TRUE(r.count.has_value());
+  EXPECT_EQ(static_cast<ll>(*r.count), 28226);
+}
+
+} // namespace
