@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "bound.h"
 #include "distances.h"
-#include "kernels.h"
 #include "minimality.h"
+#include "packing.h"
+#include "paths.h"
 #include "pp2p.h"
 #include "workspace.h"
 
@@ -108,7 +110,9 @@ void BM_value_level(benchmark::State& state) {
   auto rows = grown_cycle(static_cast<int>(state.range(0)));
   int m = static_cast<int>(rows.size());
   ear_bounds bounds;
-  for (auto _ : state) benchmark::DoNotOptimize(value_level(rows.data(), m - 1, 1, bounds));
+  const win_rule every_graph{0, false};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(value_level(rows.data(), m - 1, 1, every_graph, bounds));
 }
 
 } // namespace
