@@ -169,8 +169,12 @@ TEST_P(EachProgram, WriteErrorsEndWithStatusOne) {
   program_result full = run_shell(path + " 9 > /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("cannot write standard output"), std::string::npos) << full.err;
-  // A reader that goes away: the listing is far longer than a pipe holds.
-  program_result closed = run_shell(path + " 11 --all --threshold 0 | head -c 1 > /dev/null");
+  // A reader that goes away: the listing is longer than a pipe and the reader's buffer hold
+  // (plainsearch 11: 1.1 MB; the ordered searches list far fewer classes, 88 KB at n = 13), so
+  // a write must fail whatever the timing.
+  const std::string n = GetParam() == "plainsearch" ? "11" : "13";
+  program_result closed =
+      run_shell(path + " " + n + " --all --threshold 0 | head -c 1 > /dev/null");
   EXPECT_EQ(closed.status, 1);
   EXPECT_NE(closed.err.find("cannot write standard output"), std::string::npos) << closed.err;
 }
