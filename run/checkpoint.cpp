@@ -1,82 +1,168 @@
 #include "checkpoint.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "exits.h"
 
 namespace {
 
-[[noreturn]] void file_failed(const std::string& what) {
-  exit_with(exit_failure, what + ": " + std::strerror(errno));
+[[noreturn]] void file_failed(const std::string& what, int error) {
+  exit_with(exit_failure, what + ": " + std::strerror(error));
+}
+
+// Writes all of `text` at the descriptor's end (it is opened for appending).
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Opens the file the path names, creating it when absent; `created` tells which. Nothing but a
+// regular file (or nothing) is accepted, checked before opening so that no device or pipe is
+// ever opened.
+int open_or_create(const std::string& path, bool& created) {
+  created = false;
+  for (;;) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode))
+        exit_with(exit_usage, "the checkpoint " + path + " is not a regular file" +
+                                  (S_ISDIR(info.st_mode) ? " (it is a directory)" : ""));
+      int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+      if (fd >= 0) return fd;
+      if (errno != ENOENT) file_failed("cannot open the checkpoint " + path, errno);
+    } else if (errno != ENOENT) {
+      file_failed("cannot open the checkpoint " + path, errno);
+    }
+    // Absent (a dangling symlink creates its target): create it, unless another run just did.
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    if (errno != EEXIST) file_failed("cannot create the checkpoint " + path, errno);
+  }
+}
+
+// Starts the file afresh with the header; a file this run created is removed if that fails.
+void write_header(const checkpoint_file& file, const std::string& header, bool created) {
+  if (::ftruncate(file.fd, 0) == 0 && write_all(file.fd, sealed(header)) && ::fsync(file.fd) == 0)
+    return;
+  int error = errno;
+  // Leave the path as it was found: absent, or empty.
+  if (created) {
+    // Through a dangling symlink the file made is the link's target, not the link.
+    char* made = ::realpath(file.path.c_str(), nullptr);
+    ::unlink(made ? made : file.path.c_str());
+    std::free(made);
+  } else
+    (void)::ftruncate(file.fd, 0);
+  file_failed("cannot write the checkpoint " + file.path, error);
+}
+
+// Writes the kept lines over the file's start and cuts it after them; a crash in between leaves
+// lines that fail their seals or repeat a task, which the next run drops as damaged.
+void rewrite(const checkpoint_file& file, const std::vector<std::string>& kept) {
+  std::string text;
+  for (const std::string& line : kept) text += line + "\n";
+  // Positioned writes need the descriptor without O_APPEND, which would put them at the end.
+  int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_APPEND) != 0)
+    file_failed("cannot repair the checkpoint " + file.path, errno);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t w = ::pwrite(file.fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) file_failed("cannot repair the checkpoint " + file.path, errno);
+    done += static_cast<std::size_t>(w);
+  }
+  if (::ftruncate(file.fd, static_cast<off_t>(text.size())) != 0 || ::fsync(file.fd) != 0 ||
+      ::fcntl(file.fd, F_SETFL, flags) != 0)
+    file_failed("cannot repair the checkpoint " + file.path, errno);
 }
 
 } // namespace
 
 void append_line(const checkpoint_file& file, const std::string& line) {
   if (file.fd < 0) return;
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t w = ::write(file.fd, line.data() + done, line.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) file_failed("cannot write the checkpoint");
-    done += static_cast<std::size_t>(w);
-  }
-  if (::fsync(file.fd) != 0) file_failed("cannot sync the checkpoint");
+  if (!write_all(file.fd, line)) file_failed("cannot write the checkpoint " + file.path, errno);
+  if (::fsync(file.fd) != 0) file_failed("cannot sync the checkpoint " + file.path, errno);
 }
 
 checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
-                                std::vector<std::optional<task_result>>& results) {
-  bool complete = true, readable = false;
-  std::vector<std::string> lines = read_lines(path, complete, readable);
+                                bool repair, std::vector<std::optional<task_result>>& results) {
   checkpoint_file file;
-  if (!readable || lines.empty()) {
-    // A new checkpoint: the header is written to a temporary file that is then renamed.
-    std::string temporary = path + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) file_failed("cannot create the checkpoint " + path);
-    file.fd = fd;
-    append_line(file, sealed(header));
-    ::close(fd);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-      file_failed("cannot create the checkpoint " + path);
-    // The rename itself must reach the disk too.
-    std::string folder =
-        path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) ::fsync(dir), ::close(dir);
-  } else {
-    std::optional<std::string> first = unsealed(lines[0]);
-    if (!first || !parse_header(*first))
-      exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of this program");
-    if (*first != header)
+  file.path = path;
+  bool created = false;
+  file.fd = open_or_create(path, created);
+  // Checked on the open descriptor: the path may have changed since it was looked at.
+  struct stat info, out;
+  if (::fstat(file.fd, &info) != 0) file_failed("cannot open the checkpoint " + path, errno);
+  if (!S_ISREG(info.st_mode))
+    exit_with(exit_usage, "the checkpoint " + path + " is not a regular file");
+  if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
       exit_with(exit_usage, "the checkpoint " + path +
-                                " belongs to another run (program, n, options or task split "
-                                "differ): it holds \"" +
-                                *first + "\"");
-    std::size_t good = 1;
-    std::size_t keep = lines[0].size() + 1;
-    for (std::size_t i = 1; i < lines.size(); i++) {
-      std::optional<std::string> text = unsealed(lines[i]);
-      std::uint64_t index = 0;
-      task_result r;
-      bool last = i + 1 == lines.size();
-      if (!text || (last && !complete) || !parse_task_line(*text, all, n, index, r) ||
-          index >= results.size() || results[index]) {
-        if (last) break; // cut off while it was written
-        exit_with(exit_usage,
-                  "the checkpoint " + path + " is damaged at line " + std::to_string(i + 1));
-      }
-      results[index] = std::move(r);
-      good++;
-      keep += lines[i].size() + 1;
-    }
-    if (good < lines.size() && ::truncate(path.c_str(), static_cast<off_t>(keep)) != 0)
-      file_failed("cannot repair the checkpoint " + path);
+                                " is in use by another run; wait for it to end, or give this "
+                                "run a checkpoint of its own");
+    file_failed("cannot lock the checkpoint " + path, errno);
   }
-  file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-  if (file.fd < 0) file_failed("cannot open the checkpoint " + path);
+  if (::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino)
+    exit_with(exit_usage, "the checkpoint " + path +
+                              " is the file standard output goes to; give the checkpoint a file "
+                              "of its own");
+
+  file_lines read = read_lines(file.fd);
+  if (!read.problem.empty())
+    exit_with(exit_failure, "cannot read the checkpoint " + path + ": " + read.problem);
+  // Empty, or a header cut off while it was written: a new checkpoint.
+  if (read.lines.empty() || (read.lines.size() == 1 && !read.complete)) {
+    write_header(file, header, created);
+    return file;
+  }
+  std::optional<std::string> first = unsealed(read.lines[0]);
+  if (!first || !parse_header(*first))
+    exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
+  if (*first != header)
+    exit_with(exit_usage, "the checkpoint " + path +
+                              " belongs to another run (program, n, options or task split "
+                              "differ): it holds \"" +
+                              *first + "\"");
+  std::vector<std::string> kept{read.lines[0]};
+  std::vector<std::size_t> damaged; // line numbers
+  for (std::size_t i = 1; i < read.lines.size(); i++) {
+    std::optional<std::string> text = unsealed(read.lines[i]);
+    std::uint64_t index = 0;
+    task_result r;
+    const bool last = i + 1 == read.lines.size();
+    if (!text || (last && !read.complete) || !parse_task_line(*text, all, n, index, r) ||
+        index >= results.size() || results[index]) {
+      if (last) break; // cut off while it was written
+      damaged.push_back(i + 1);
+      continue;
+    }
+    results[index] = std::move(r);
+    kept.push_back(read.lines[i]);
+  }
+  if (!damaged.empty() && !repair)
+    exit_with(exit_usage,
+              "the checkpoint " + path + " is damaged at line " + std::to_string(damaged[0]) +
+                  (damaged.size() > 1 ? " (and " + std::to_string(damaged.size() - 1) +
+                                            " more line" + (damaged.size() > 2 ? "s" : "") + ")"
+                                      : "") +
+                  "; run again with --checkpoint-repair to drop the damaged lines (their tasks "
+                  "are run again), or start a new checkpoint");
+  if (kept.size() < read.lines.size()) rewrite(file, kept);
   return file;
 }

@@ -1,5 +1,7 @@
 // The checkpoint of a run: a file of task lines (see part_file.h) to which every finished task is
 // appended and synced, so that a run started again with it goes on where the last one stopped.
+// The file is held under an exclusive lock for the run's life, and it is only ever written in
+// place: whatever the path names (a symlink, a file on another file system) stays what it is.
 #pragma once
 
 #include <optional>
@@ -10,13 +12,17 @@
 
 struct checkpoint_file {
   int fd = -1; // -1: the run keeps no checkpoint
+  std::string path;
 };
 
-// Opens the checkpoint at `path`, creating it with the header, or takes the tasks recorded in it
-// into `results` (one entry per task of the run). A record cut off by a crash is dropped; a file
-// of another run, or one damaged elsewhere, refuses the run with status 2.
+// Opens the checkpoint at `path`, creating it with the header when it does not exist or is
+// empty, or takes the tasks recorded in it into `results` (one entry per task of the run). A
+// record cut off by a crash is dropped. Refused with status 2: a path that is not a regular
+// file, the same file as standard output, a checkpoint another run holds, a file of another run,
+// and one damaged before its last line unless `repair` (then the damaged lines are dropped and
+// their tasks run again). Any error opening, reading or writing it is status 1.
 checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
-                                std::vector<std::optional<task_result>>& results);
+                                bool repair, std::vector<std::optional<task_result>>& results);
 
 // Appends a sealed line and syncs it to disk; nothing when the run keeps no checkpoint.
 void append_line(const checkpoint_file& file, const std::string& line);

@@ -1,11 +1,13 @@
 #include "merge.h"
 
 #include <map>
+#include <unistd.h>
 
 #include "exits.h"
 #include "part_file.h"
 #include "program.h"
 #include "runner.h"
+#include "version.h"
 #include "workspace.h"
 
 namespace {
@@ -18,13 +20,18 @@ struct part_file {
 
 // Reads and checks one part result: sealed lines, a header with a part, the closing count.
 part_file read_part(const std::string& path) {
-  bool complete = true, readable = false;
-  std::vector<std::string> lines = read_lines(path, complete, readable);
-  if (!readable) exit_with(exit_usage, "cannot read the part result " + path);
+  std::string problem;
+  int fd = open_regular(path, problem);
+  if (fd < 0) exit_with(exit_usage, "cannot read the part result " + path + ": " + problem);
+  file_lines read = read_lines(fd);
+  ::close(fd);
+  if (!read.problem.empty())
+    exit_with(exit_usage, "cannot read the part result " + path + ": " + read.problem);
+  const std::vector<std::string>& lines = read.lines;
   auto damaged = [&](const std::string& why) {
     exit_with(exit_usage, "the part result " + path + " is damaged or incomplete: " + why);
   };
-  if (lines.empty() || !complete) damaged("it does not end with a complete line");
+  if (lines.empty() || !read.complete) damaged("it does not end with a complete line");
   std::optional<std::string> head = unsealed(lines[0]);
   std::optional<part_header> header = head ? parse_header(*head) : std::nullopt;
   if (!header || !header->part)
@@ -91,7 +98,26 @@ int merge_parts(const program_description& program, const run_options& options) 
   if (header.program != program.name)
     exit_with(exit_usage,
               "the part results were written by " + header.program + ", not by " + program.name);
+  if (header.version != release_version)
+    exit_with(exit_usage, "the part results were written by version " + header.version + " of " +
+                              header.program + ", this is version " + release_version +
+                              ": merge them with the build that wrote them");
+  std::vector<std::pair<std::string, std::string>> key = search_key(program, run_options{});
+  bool same_names = key.size() == header.key.size();
+  for (std::size_t i = 0; same_names && i < key.size(); i++)
+    same_names = key[i].first == header.key[i].first;
+  if (!same_names)
+    exit_with(exit_usage, "the part results name search options this build does not know");
   check_complete(parts);
+  // The task list is a function of the program and n: a header whose count differs was not
+  // written for that n by this build.
+  search_settings settings;
+  settings.n = header.n;
+  const std::size_t cut = task_list(*program.engine, settings).size();
+  if (cut != header.tasks)
+    exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
+                              " tasks, but this build cuts " + program.name +
+                              " n = " + std::to_string(header.n) + " into " + std::to_string(cut));
 
   const std::size_t count = header.tasks;
   const int of = parts[0].of;
@@ -114,6 +140,10 @@ int merge_parts(const program_description& program, const run_options& options) 
     }
     if (!all && results[t]->found && first == no_task) first = t;
   }
+  u128 total = 0;
+  for (std::uint64_t t = 0; t < count; t++)
+    if (results[t] && (total += results[t]->count) < results[t]->count)
+      exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
 
   start_run(header.n);
   if (first != no_task) {

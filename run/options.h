@@ -27,6 +27,7 @@ struct run_options {
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result
   std::vector<std::string> merge;          // part results to merge
   std::string checkpoint;                  // file that records finished tasks
+  bool checkpoint_repair = false;          // drop damaged lines of the checkpoint
   bool reference = false;                  // run the straightforward search
   bool reuse = true;                       // plainsearch: reuse counts of isomorphic subtrees
   std::optional<std::size_t> memory;       // plainsearch: bytes for those counts
@@ -56,6 +57,12 @@ struct option_row {
   void (*check)(CLI::Option& option) = nullptr;
   bool many = false; // takes one or more values
 };
+
+// Reads `text` as a whole decimal number from 0 to `most` (named `most_text` in the complaint)
+// into `value`; returns a complaint naming `option`, or "" when it reads. Decimal digits only: no
+// sign, no octal or hexadecimal prefix, no exponent.
+std::string read_number(const char* option, const std::string& text, long long most,
+                        const char* most_text, long long& value);
 
 // The options of every program, in the order --help lists them; a program adds its own.
 const std::vector<option_row>& common_options();

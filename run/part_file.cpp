@@ -1,7 +1,11 @@
 #include "part_file.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "decimal.h"
 #include "graph6.h"
@@ -101,22 +105,50 @@ std::optional<std::string> unsealed(const std::string& line) {
   return text;
 }
 
-std::vector<std::string> read_lines(const std::string& path, bool& complete, bool& readable) {
-  std::ifstream in(path, std::ios::binary);
-  readable = static_cast<bool>(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string all = text.str();
-  complete = all.empty() || all.back() == '\n';
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    lines.push_back(all.substr(at, end - at));
-    at = end + 1;
+file_lines read_lines(int fd) {
+  file_lines read;
+  std::string line;
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      read.problem = std::strerror(errno);
+      return read;
+    }
+    if (got == 0) break;
+    at += got;
+    for (const char* p = buffer; p < buffer + got;) {
+      const char* end = static_cast<const char*>(std::memchr(p, '\n', buffer + got - p));
+      line.append(p, end ? end : buffer + got);
+      if (line.size() > longest_line) {
+        read.problem = "a line is longer than " + std::to_string(longest_line >> 20) + " MiB";
+        return read;
+      }
+      if (!end) break;
+      read.lines.push_back(std::move(line));
+      line.clear();
+      p = end + 1;
+    }
   }
-  return lines;
+  read.complete = line.empty();
+  if (!line.empty()) read.lines.push_back(std::move(line));
+  return read;
+}
+
+int open_regular(const std::string& path, std::string& problem) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    problem = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    problem = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+    return -1;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) problem = std::strerror(errno);
+  return fd;
 }
 
 std::string task_line(std::uint64_t index, const task_result& r, bool all, int n) {

@@ -56,5 +56,18 @@ std::string sealed(const std::string& text);
 // The text of a sealed line (given without its newline), if the seal holds.
 std::optional<std::string> unsealed(const std::string& line);
 
-// Reads the lines of a file; `complete` tells whether it ends with a newline.
-std::vector<std::string> read_lines(const std::string& path, bool& complete, bool& readable);
+// The lines of a file of task lines, read from an open descriptor from its start.
+struct file_lines {
+  std::vector<std::string> lines;
+  bool complete = true; // the text ends with a newline (or is empty)
+  std::string problem;  // why the file could not be read to its end, or ""
+};
+
+// Longest line a file of task lines may hold: far beyond any task's record, short enough that a
+// damaged or foreign file cannot take the memory.
+constexpr std::size_t longest_line = std::size_t{64} << 20;
+
+file_lines read_lines(int fd);
+
+// Opens `path` for reading if it is a regular file; otherwise -1 with `problem` saying why.
+int open_regular(const std::string& path, std::string& problem);

@@ -114,6 +114,8 @@ void work(shared_run& run, worker_state& self) {
         self.current = no_task;
         continue; // called off: a find in an earlier task ends the search
       }
+    } catch (const std::exception& e) {
+      exit_with(exit_failure, std::string("task ") + std::to_string(t) + " failed: " + e.what());
     }
     self.current = no_task;
     std::lock_guard<std::mutex> hold(run.lock);
@@ -141,6 +143,10 @@ int cycle_in_progress(const std::vector<search_task>& tasks, const std::vector<s
 }
 
 } // namespace
+
+std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
+  return split_search(engine, settings, task_target);
+}
 
 part_header header_of(const program_description& program, const run_options& options,
                       std::size_t tasks) {
@@ -177,13 +183,16 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool part = options.part.has_value();
   listing_all = all;
   if (engine.prepare) engine.prepare(settings);
-  const std::vector<search_task> tasks = split_search(engine, settings, task_target);
+  const std::vector<search_task> tasks = task_list(engine, settings);
   std::vector<std::optional<task_result>> results(tasks.size());
   const std::string header = header_text(header_of(program, options, tasks.size()));
 
   checkpoint_file checkpoint;
   if (!options.checkpoint.empty())
-    checkpoint = open_checkpoint(options.checkpoint, header, all, n, results);
+    checkpoint =
+        open_checkpoint(options.checkpoint, header, all, n, options.checkpoint_repair, results);
+  // Only now, with the checkpoint checked, is anything written.
+  if (!part) write_first_line();
 
   std::vector<std::uint64_t> mine;
   for (std::uint64_t t = 0; t < tasks.size(); t++)
@@ -255,7 +264,7 @@ int run_tasks(const program_description& program, const search_settings& setting
     hold.lock();
   }
   for (std::thread& t : threads) t.join();
-  if (options.progress) progress_finish(graphs);
+  if (options.progress) progress_finish(graphs, !all && run.cancel_beyond.load() != no_task);
 
   if (part) {
     write_out(sealed("end " + std::to_string(written)));

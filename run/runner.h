@@ -18,6 +18,10 @@ struct program_description;
 int run_tasks(const program_description& program, const search_settings& settings,
               const run_options& options);
 
+// The run's task list: the graphs at the smallest depth below the start cycles that gives about a
+// thousand tasks. It depends only on the engine and n.
+std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings);
+
 // The header of the run's part results and checkpoint.
 part_header header_of(const program_description& program, const run_options& options,
                       std::size_t tasks);

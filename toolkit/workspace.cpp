@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include <cctype>
+#include <cstdio>
 #include <iostream>
 
 #include "decimal.h"
@@ -74,8 +75,19 @@ bool read_vertex_count(std::istream& in, int& value, std::string& shown) {
 std::string bad_vertex_count(const std::string& shown, const char* where) {
   std::string range = "; expected an integer n with " + std::to_string(min_vertices) +
                       " <= n <= " + std::to_string(max_vertices);
+  // Bytes that would not show (a NUL, control characters) are written as \xNN.
+  std::string visible;
+  for (unsigned char c : shown) {
+    if (std::isprint(c)) {
+      visible.push_back(static_cast<char>(c));
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02x", c);
+      visible += code;
+    }
+  }
   return shown.empty() ? std::string("no vertex count on ") + where + range
-                       : "bad vertex count \"" + shown + "\" on " + where + range;
+                       : "bad vertex count \"" + visible + "\" on " + where + range;
 }
 
 int vertex_count_from_stdin() {
@@ -86,9 +98,13 @@ int vertex_count_from_stdin() {
   return vertices;
 }
 
+void write_first_line() {
+  write_out("Jednoduchy cyklus ma " + std::to_string(cyclepp) + " pp\n");
+}
+
 void start_run(int vertices) {
   size_workspace(vertices);
-  write_out("Jednoduchy cyklus ma " + std::to_string(cyclepp) + " pp\n");
+  write_first_line();
 }
 
 void size_workspace(int vertices) {

@@ -45,6 +45,9 @@ int vertex_count_from_stdin();
 // Sizes the workspace for `vertices` and computes the cycle's pp value.
 void size_workspace(int vertices);
 
+// Writes the first line: the cycle's pp value.
+void write_first_line();
+
 // size_workspace, then the first line.
 void start_run(int vertices);
 

@@ -218,20 +218,49 @@ TEST(Seal, HeaderLinesToo) {
   EXPECT_FALSE(unsealed(line).has_value());
 }
 
+// The lines of the file at `path`, read as part results and checkpoints are read.
+file_lines lines_at(const std::string& path, std::string& problem) {
+  int fd = open_regular(path, problem);
+  if (fd < 0) return {};
+  file_lines read = read_lines(fd);
+  close(fd);
+  return read;
+}
+
 TEST(Lines, ReadWithOrWithoutTheLastNewline) {
   const std::string path = testing::TempDir() + "part_file_lines_" + std::to_string(getpid());
-  bool complete = false, readable = false;
+  std::string problem;
   std::ofstream(path, std::ios::binary) << "one\ntwo\n";
-  EXPECT_EQ(read_lines(path, complete, readable), (std::vector<std::string>{"one", "two"}));
-  EXPECT_TRUE(complete);
-  EXPECT_TRUE(readable);
+  file_lines read = lines_at(path, problem);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(read.problem, "");
   std::ofstream(path, std::ios::binary) << "one\ntw";
-  EXPECT_EQ(read_lines(path, complete, readable), (std::vector<std::string>{"one", "tw"}));
-  EXPECT_FALSE(complete);
-  EXPECT_TRUE(readable);
+  read = lines_at(path, problem);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "tw"}));
+  EXPECT_FALSE(read.complete);
+  EXPECT_EQ(read.problem, "");
   std::remove(path.c_str());
-  EXPECT_TRUE(read_lines(path, complete, readable).empty());
-  EXPECT_FALSE(readable);
+  EXPECT_LT(open_regular(path, problem), 0);
+  EXPECT_EQ(problem, "No such file or directory");
+}
+
+TEST(Lines, OnlyRegularFilesAreOpened) {
+  std::string problem;
+  EXPECT_LT(open_regular(testing::TempDir(), problem), 0);
+  EXPECT_EQ(problem, "it is a directory");
+  EXPECT_LT(open_regular("/dev/zero", problem), 0);
+  EXPECT_EQ(problem, "it is not a regular file");
+}
+
+TEST(Lines, ALineBeyondTheLimitIsAProblemNotMemory) {
+  const std::string path = testing::TempDir() + "part_file_long_" + std::to_string(getpid());
+  std::ofstream(path, std::ios::binary) << "t 0 1 -\n" << std::string(longest_line + 1, 'x');
+  std::string problem;
+  file_lines read = lines_at(path, problem);
+  std::remove(path.c_str());
+  EXPECT_EQ(read.problem, "a line is longer than 64 MiB");
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"t 0 1 -"}));
 }
 
 } // namespace
