@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "exits.h"
 
@@ -20,4 +23,15 @@ void write_out(const std::string& text) {
 
 void flush_out() {
   if (std::fflush(stdout) != 0) output_failed(errno);
+}
+
+void guard_standard_streams() {
+  bool output_closed = false;
+  // open() takes the lowest free number, so going up from 0 fills exactly the closed ones.
+  for (int fd = 0; fd <= 2; fd++) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) std::_Exit(exit_failure);
+    output_closed |= fd == 1;
+  }
+  if (output_closed) exit_with(exit_failure, "standard output is closed");
 }

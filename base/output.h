@@ -8,3 +8,9 @@ void write_out(const std::string& text);
 
 // Flushes standard output, with the same check.
 void flush_out();
+
+// Makes sure descriptors 0-2 are open before the run opens any file, so that no file of the run
+// can take one of their numbers: a closed standard input or standard error is opened on
+// /dev/null; a closed standard output ends the run with status 1, since nothing it writes could
+// arrive.
+void guard_standard_streams();

@@ -2,6 +2,8 @@
 // orientations, no minimality test; a closed ear of up to c new vertices on a start cycle of c,
 // an open ear of s new vertices between non-adjacent vertices at distance d when d + s <= c.
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 
 #include "distances.h"
 #include "evaluate.h"
@@ -70,8 +72,10 @@ std::optional<std::size_t> parse_size(const std::string& text) {
   if (unit.size() > 3 || units.find(static_cast<char>(std::toupper(unit[0]))) == std::string::npos)
     return std::nullopt;
   if (unit.size() > 1 && unit.substr(1) != "B" && unit.substr(1) != "iB") return std::nullopt;
-  for (std::size_t i = 0; i <= units.find(static_cast<char>(std::toupper(unit[0]))); i++)
+  for (std::size_t i = 0; i <= units.find(static_cast<char>(std::toupper(unit[0]))); i++) {
+    if (value > SIZE_MAX / 1024) return std::nullopt; // does not fit
     value *= 1024;
+  }
   return value;
 }
 
@@ -107,7 +111,9 @@ off; the output is the same).
          [](const std::string& v, run_options& o) {
            o.memory = plainsearch::parse_size(v);
            return o.memory ? std::string()
-                           : "--memory needs a size such as 512M or 4G, got \"" + v + "\"";
+                           : "--memory needs a size such as 512M or 4G (decimal digits and an "
+                             "optional K, M, G or T), got \"" +
+                                 v + "\"";
          },
          nullptr, "1G"},
     }};

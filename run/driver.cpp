@@ -34,18 +34,14 @@ void list_winner(u128 pp, const mask* rows) {
   if (listed.insert(text).second) write_out(winner_line(pp, text));
 }
 
-} // namespace
-
-int run_program(int argc, char** argv, const program_description& program) {
-  program_name = program.name;
-  // A closed pipe on standard output is a write error to report, not a silent end.
-  std::signal(SIGPIPE, SIG_IGN);
+int run(int argc, char** argv, const program_description& program) {
   run_options options = parse_options(argc, argv, program);
   if (!options.merge.empty()) return merge_parts(program, options);
 
   const int vertices = options.vertices ? *options.vertices : vertex_count_from_stdin();
-  // A part result is all a part writes.
-  if (options.part)
+  // Task runs write the first line once their checkpoint is checked; a part result is all a
+  // part writes.
+  if (uses_tasks(options))
     size_workspace(vertices);
   else
     start_run(vertices);
@@ -70,4 +66,18 @@ int run_program(int argc, char** argv, const program_description& program) {
   if (uses_tasks(options)) return run_tasks(program, settings, options);
   grafov = search_whole(*program.engine, settings);
   return finish_run();
+}
+
+} // namespace
+
+int run_program(int argc, char** argv, const program_description& program) {
+  program_name = program.name;
+  guard_standard_streams();
+  // A closed pipe on standard output is a write error to report, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return run(argc, argv, program);
+  } catch (const std::exception& e) {
+    exit_with(exit_failure, std::string("cannot go on: ") + e.what());
+  }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <sstream>
 
 #include "exits.h"
@@ -17,16 +18,8 @@ namespace {
   exit_with(exit_usage, what + " (see --help)");
 }
 
-// A whole decimal number from 0 to `most`, and nothing else.
-std::optional<long long> whole_number(const std::string& text, long long most) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || value > (most - (c - '0')) / 10) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
+// Most worker threads: far beyond any machine's cores, few enough that their stacks fit.
+constexpr long long most_threads = 1024;
 
 std::string flag_key(bool on) {
   return on ? "1" : "0";
@@ -45,9 +38,10 @@ const std::vector<option_row> common_rows = {
      "compare with PP instead of the n-cycle's pp value (strictly larger wins)",
      option_role::search,
      [](const std::string& v, run_options& o) {
-       o.threshold = whole_number(v, INT64_MAX);
-       return o.threshold ? std::string()
-                          : "--threshold needs a whole number PP >= 0, got \"" + v + "\"";
+       long long value = 0;
+       std::string complaint = read_number("--threshold", v, INT64_MAX, "2^63 - 1", value);
+       if (complaint.empty()) o.threshold = value;
+       return complaint;
      },
      [](const run_options& o) { return std::to_string(o.threshold.value_or(0)); }, "5"},
     {"--all", nullptr,
@@ -79,11 +73,14 @@ const std::vector<option_row> common_rows = {
        o.progress = true;
        return std::string();
      }},
-    {"-j,--threads", "INT", "worker threads, 0 for every core (default 1)", option_role::run,
+    {"-j,--threads", "N",
+     "worker threads, 0 for every core the process may use (default 1, at most 1024)",
+     option_role::run,
      [](const std::string& v, run_options& o) {
-       std::optional<long long> t = whole_number(v, 1 << 16);
-       if (t) o.threads = static_cast<int>(*t);
-       return t ? std::string() : "--threads needs a number of threads N >= 0, got \"" + v + "\"";
+       long long value = 0;
+       std::string complaint = read_number("--threads", v, most_threads, "1024", value);
+       if (complaint.empty()) o.threads = static_cast<int>(value);
+       return complaint;
      },
      nullptr, "2"},
     {"--part", "I/M",
@@ -94,8 +91,11 @@ const std::vector<option_row> common_rows = {
        int i = -1, m = -1;
        char slash = 0, extra = 0;
        std::istringstream in(v);
-       if (!(in >> i >> slash >> m) || slash != '/' || in >> extra || m < 1 || i < 0 || i >= m)
-         return "--part needs I/M with 0 <= I < M, got \"" + v + "\"";
+       // Decimal digits only: stream extraction alone would take a sign or white space.
+       bool digits = v.find_first_not_of("0123456789/") == std::string::npos;
+       if (!digits || !(in >> i >> slash >> m) || slash != '/' || in >> extra || m < 1 || i < 0 ||
+           i >= m)
+         return "--part needs I/M, two whole numbers with 0 <= I < M, got \"" + v + "\"";
        o.part = std::pair(i, m);
        return std::string();
      },
@@ -112,9 +112,16 @@ const std::vector<option_row> common_rows = {
      option_role::run,
      [](const std::string& v, run_options& o) {
        o.checkpoint = v;
-       return std::string();
+       return v.empty() ? std::string("--checkpoint needs a file name") : std::string();
      },
      nullptr, "run.checkpoint"},
+    {"--checkpoint-repair", nullptr,
+     "drop the damaged lines of the checkpoint instead of refusing it (their tasks run again)",
+     option_role::run,
+     [](const std::string&, run_options& o) {
+       o.checkpoint_repair = true;
+       return std::string();
+     }},
     {"--reference", nullptr,
      "run the straightforward search instead of the fast one (same output; one thread)",
      option_role::run,
@@ -160,6 +167,21 @@ std::string given_of_role(const std::vector<option_row>& rows,
 
 } // namespace
 
+std::string read_number(const char* option, const std::string& text, long long most,
+                        const char* most_text, long long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::string(option) + ": \"" + text.substr(0, 40) +
+           "\" is not a whole number (decimal digits only)";
+  value = 0;
+  for (char c : text) {
+    if (value > (most - (c - '0')) / 10)
+      return std::string(option) + ": " + (text.size() > 40 ? text.substr(0, 40) + "..." : text) +
+             " is out of range (0 to " + most_text + ")";
+    value = value * 10 + (c - '0');
+  }
+  return "";
+}
+
 const std::vector<option_row>& common_options() {
   return common_rows;
 }
@@ -180,7 +202,9 @@ run_options parse_options(int argc, char** argv, const program_description& prog
   app.footer(footer(program));
 
   std::string vertices;
-  app.add_option("N", vertices, "vertex count (default: read from standard input)")->type_name("");
+  CLI::Option* vertices_option =
+      app.add_option("N", vertices, "vertex count (default: read from standard input)")
+          ->type_name("");
   std::deque<std::vector<std::string>> values; // stable addresses for the parser
   std::vector<CLI::Option*> parsed;
   for (const option_row& row : rows) {
@@ -199,7 +223,13 @@ run_options parse_options(int argc, char** argv, const program_description& prog
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) std::exit(app.exit(e));
+    if (e.get_exit_code() == 0) {
+      // --help and --version: their text must reach standard output like any other.
+      app.exit(e);
+      std::cout.flush();
+      if (!std::cout) exit_with(exit_failure, "cannot write standard output");
+      std::exit(exit_ok);
+    }
     std::string message = e.what();
     while (!message.empty() && message.back() == '\n') message.pop_back();
     for (char& c : message)
@@ -207,7 +237,7 @@ run_options parse_options(int argc, char** argv, const program_description& prog
     reject(message);
   }
 
-  if (!vertices.empty()) {
+  if (vertices_option->count()) {
     std::istringstream in(vertices);
     int value = 0;
     std::string shown;

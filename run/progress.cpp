@@ -55,11 +55,12 @@ void progress_update(u128 graphs, int cycle, std::size_t done, std::size_t total
   line_open = on_terminal;
 }
 
-void progress_finish(u128 graphs) {
+void progress_finish(u128 graphs, bool stopped) {
   double elapsed = seconds_since(started);
   char digits[48];
-  std::fprintf(stderr, "%s%s: done in %.2f s, %s graphs, %s\n", line_open ? "\r\033[K" : "",
+  std::fprintf(stderr, "%s%s: done in %.2f s, %s graphs%s, %s\n", line_open ? "\r\033[K" : "",
                program_name, elapsed, to_decimal(graphs, digits),
+               stopped ? " completed before the stop at a winning graph" : "",
                rate_text(graphs, elapsed).c_str());
   std::fflush(stderr);
 }

@@ -14,5 +14,6 @@ void progress_start();
 // tasks is known (total > 0), the share of them done.
 void progress_update(u128 graphs, int cycle, std::size_t done, std::size_t total);
 
-// The summary: time, graphs, rate.
-void progress_finish(u128 graphs);
+// The summary: time, graphs, rate. A run that stopped at a winning graph counts the graphs of
+// the tasks finished by then, which depends on how the threads were scheduled: it says so.
+void progress_finish(u128 graphs, bool stopped);

@@ -1,0 +1,352 @@
+// What the programs do with paths, numbers, descriptors and files that are not what a run
+// expects: refuse them with one line and a status, and never destroy or half-write anything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "names.h"
+#include "part_file.h"
+#include "programs.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line (for redirections the plain runner does not make).
+program_result run_shell(const std::string& line) {
+  return run_program("bash -c '" + line + "'", "");
+}
+
+std::string one_line(const std::string& err) {
+  return std::count(err.begin(), err.end(), '\n') == 1 ? "" : "not one line: " + err;
+}
+
+class Scratch : public testing::Test {
+protected:
+  std::string dir = testing::TempDir() + "hardening_" + std::to_string(getpid()) + "/";
+  const std::string ordersearch = program_path("ordersearch");
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // The names in the scratch folder.
+  std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// --- Checkpoint paths ------------------------------------------------------------------------
+
+using CheckpointPaths = Scratch;
+
+TEST_F(CheckpointPaths, ADeviceIsRefusedAndStaysADevice) {
+  program_result r = run_program(ordersearch, "", "9 --checkpoint /dev/null");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  struct stat info;
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(CheckpointPaths, ADirectoryIsRefusedAndNothingIsLeftBeside) {
+  fs::create_directories(dir + "folder");
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + "folder");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("directory"), std::string::npos) << r.err;
+  EXPECT_EQ(listing(), std::vector<std::string>{"folder"});
+  EXPECT_TRUE(fs::is_empty(dir + "folder"));
+}
+
+TEST_F(CheckpointPaths, ASymlinkIsWrittenThroughAndStaysALink) {
+  std::ofstream(dir + "target").close();
+  fs::create_symlink(dir + "target", dir + "link");
+  program_result plain = run_program(ordersearch, "", "9");
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + "link");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_TRUE(fs::is_symlink(dir + "link"));
+  EXPECT_EQ(slurp(dir + "target").rfind("earsearch-tasks ", 0), 0U);
+  // A second run goes on from what the target holds.
+  EXPECT_EQ(run_program(ordersearch, "", "9 --checkpoint " + dir + "link").out, plain.out);
+}
+
+TEST_F(CheckpointPaths, ANameOfTheLongestLengthWorksAndLeavesNoOtherFile) {
+  const std::string name(255, 'c');
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + name);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(listing(), std::vector<std::string>{name});
+}
+
+TEST_F(CheckpointPaths, TheFileStandardOutputGoesToIsRefused) {
+  program_result r =
+      run_shell(ordersearch + " 9 --part 0/2 --checkpoint " + dir + "p0 > " + dir + "p0");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+  EXPECT_EQ(one_line(r.err), "");
+}
+
+TEST_F(CheckpointPaths, ALockedCheckpointIsRefusedAndUntouched) {
+  const std::string path = dir + "held";
+  ASSERT_EQ(run_program(ordersearch, "", "9 --checkpoint " + path).status, 0);
+  const std::string before = slurp(path);
+  int fd = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + path);
+  close(fd);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(path), before);
+}
+
+TEST_F(CheckpointPaths, AForeignCheckpointIsRefusedBeforeAnythingIsWritten) {
+  std::ofstream(dir + "foreign") << "some notes\n";
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + "foreign");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(slurp(dir + "foreign"), "some notes\n");
+}
+
+TEST_F(CheckpointPaths, AnUnreadableCheckpointIsAnErrorNotAFreshStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  if (run_program("command -v setpriv", "").status != 0) GTEST_SKIP() << "no setpriv";
+  const std::string path = dir + "private";
+  ASSERT_EQ(run_program(ordersearch, "", "9 --checkpoint " + path).status, 0);
+  const std::string before = slurp(path);
+  chmod(path.c_str(), 0600);
+  chmod(dir.c_str(), 0777);
+  // nobody may enter the folder but not read the file.
+  program_result r = run_shell("setpriv --reuid=65534 --regid=65534 --clear-groups " + ordersearch +
+                               " 9 --checkpoint " + path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(path), before);
+}
+
+// A checkpoint damaged in the middle: refused with the line and the way out, repaired on request.
+TEST_F(CheckpointPaths, DamageInTheMiddleIsRefusedThenRepairedOnRequest) {
+  const std::string path = dir + "damaged";
+  program_result plain = run_program(ordersearch, "", "11");
+  ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
+  std::string text = slurp(path);
+  std::size_t third = text.find('\n', text.find('\n', text.find('\n') + 1) + 1);
+  text[third + 3] ^= 1; // line 4
+  std::ofstream(path, std::ios::binary) << text;
+  program_result refused = run_program(ordersearch, "", "11 --checkpoint " + path);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("damaged at line 4"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--checkpoint-repair"), std::string::npos) << refused.err;
+  EXPECT_EQ(slurp(path), text);
+  program_result repaired =
+      run_program(ordersearch, "", "11 --checkpoint " + path + " --checkpoint-repair");
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_EQ(repaired.out, plain.out);
+  EXPECT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).out, plain.out);
+}
+
+// --- Closed standard descriptors -------------------------------------------------------------
+
+using Descriptors = Scratch;
+
+TEST_F(Descriptors, AClosedStandardOutputIsStatusOneAndTakesNoFile) {
+  program_result r = run_shell(ordersearch + " 9 --checkpoint " + dir + "c >&-");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("standard output is closed"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir + "c"));
+  program_result help = run_shell(ordersearch + " --help >&-");
+  EXPECT_EQ(help.status, 1);
+}
+
+TEST_F(Descriptors, AClosedStandardErrorTakesNoFile) {
+  program_result r = run_shell(ordersearch + " 9 --progress --checkpoint " + dir + "c 2>&-");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_program(ordersearch, "", "9").out);
+  std::string text = slurp(dir + "c");
+  EXPECT_EQ(text.find("ordersearch:"), std::string::npos) << "progress went into the checkpoint";
+}
+
+TEST(Output, HelpThatCannotBeWrittenIsAnError) {
+  program_result r = run_shell(program_path("ordersearch") + " --help > /dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write standard output"), std::string::npos) << r.err;
+}
+
+// --- Numbers on the command line ----------------------------------------------------------------
+
+struct number_case {
+  const char* name;
+  const char* args;
+  const char* complaint; // part of the one line on standard error
+};
+
+class Numbers : public testing::TestWithParam<number_case> {};
+
+TEST_P(Numbers, RefusedWithOneShortLineAndStatusTwo) {
+  const std::string program = std::string(GetParam().args).find("--memory") != std::string::npos
+                                  ? "plainsearch"
+                                  : "ordersearch";
+  program_result r = run_program(program_path(program), "", GetParam().args);
+  EXPECT_EQ(r.status, 2) << GetParam().args;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(one_line(r.err), "");
+  EXPECT_LT(r.err.size(), 200U) << r.err;
+  EXPECT_NE(r.err.find(GetParam().complaint), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Numbers,
+    testing::Values(
+        number_case{"threshold_hexadecimal", "12 --threshold 0x10", "not a whole number"},
+        number_case{"threshold_letters", "12 --threshold abc", "not a whole number"},
+        number_case{"threshold_exponent", "12 --threshold 1e50", "not a whole number"},
+        number_case{"threshold_2_to_63", "12 --threshold 9223372036854775808", "out of range"},
+        number_case{"threshold_2_to_128", "12 --threshold 340282366920938463463374607431768211456",
+                    "out of range"},
+        number_case{"threshold_empty", "12 --threshold ''", "not a whole number"},
+        number_case{"threads_huge", "12 -j 2147483647", "out of range (0 to 1024)"},
+        number_case{"threads_signed", "12 -j +2", "not a whole number"},
+        number_case{"n_empty", "''", "no vertex count"},
+        number_case{"n_hexadecimal", "0x10", "bad vertex count"},
+        number_case{"part_empty", "12 --part ''", "--part"},
+        number_case{"part_hexadecimal", "12 --part 0x1/2", "--part"},
+        number_case{"part_signed", "12 --part +0/2", "--part"},
+        number_case{"checkpoint_empty", "12 --checkpoint ''", "--checkpoint"},
+        number_case{"memory_empty", "9 --memory ''", "--memory"},
+        number_case{"memory_overflowing", "9 --memory 16777216T", "--memory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Numbers, LeadingZerosAreDecimal) {
+  const std::string ordersearch = program_path("ordersearch");
+  program_result zeros = run_program(ordersearch, "", "12 --threshold 0100000 --format graph6");
+  program_result plain = run_program(ordersearch, "", "12 --threshold 100000 --format graph6");
+  EXPECT_EQ(zeros.status, 0);
+  EXPECT_EQ(zeros.out, plain.out);
+  EXPECT_EQ(run_program(ordersearch, "", "12 -j 02").out, run_program(ordersearch, "", "12").out);
+}
+
+TEST(Numbers, ANulByteInNIsShownEscaped) {
+  program_result r = run_program(program_path("ordersearch"), std::string(1, '\0') + "\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("\"\\x00\""), std::string::npos) << r.err;
+}
+
+// --- Merge input --------------------------------------------------------------------------------
+
+class MergeInput : public Scratch {
+protected:
+  std::string parts;
+  void SetUp() override {
+    Scratch::SetUp();
+    for (int i = 0; i < 2; i++) {
+      std::string file = dir + "p" + std::to_string(i);
+      program_result r = run_program(ordersearch, "", "10 --part " + std::to_string(i) + "/2");
+      ASSERT_EQ(r.status, 0);
+      std::ofstream(file, std::ios::binary) << r.out;
+      parts += " " + file;
+    }
+  }
+  // Both parts with `from` in their headers replaced by `to` and sealed again, as a forger would;
+  // returns the list of the forged files.
+  std::string forged(const std::string& from, const std::string& to) {
+    std::string files;
+    for (int i = 0; i < 2; i++) {
+      std::string text = slurp(dir + "p" + std::to_string(i));
+      std::string head = *unsealed(text.substr(0, text.find('\n')));
+      head.replace(head.find(from), from.size(), to);
+      std::string path = dir + "forged" + std::to_string(i);
+      std::ofstream(path, std::ios::binary) << sealed(head) << text.substr(text.find('\n') + 1);
+      files += " " + path;
+    }
+    return files;
+  }
+  program_result merge(const std::string& files) {
+    return run_program(ordersearch, "", "--merge" + files);
+  }
+};
+
+TEST_F(MergeInput, TheGenuinePartsMerge) {
+  EXPECT_EQ(merge(parts).out, run_program(ordersearch, "", "10").out);
+}
+
+struct forgery {
+  const char* name;
+  const char* from;
+  const char* to;
+  const char* complaint;
+};
+
+class ForgedHeaders : public MergeInput, public testing::WithParamInterface<forgery> {};
+
+TEST_P(ForgedHeaders, AreRefused) {
+  program_result r = merge(forged(GetParam().from, GetParam().to));
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(one_line(r.err), "");
+  EXPECT_EQ(r.err.find("do not belong together"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(GetParam().complaint), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ForgedHeaders,
+    testing::Values(forgery{"other_format_version", "earsearch-tasks 1", "earsearch-tasks 2",
+                            "not a part result"},
+                    forgery{"other_release", "version=", "version=0.", "merge them with the build"},
+                    forgery{"task_count_not_a_number", "tasks=", "tasks=abc", "not a part result"},
+                    forgery{"task_count_of_20_digits", "tasks=", "tasks=99999999999999999999",
+                            "not a part result"},
+                    forgery{"unknown_option", " tasks=", " colour=red tasks=", "does not know"},
+                    forgery{"other_n", " n=10 ", " n=13 ", "cuts ordersearch n = 13 into"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MergeInput, ACountBeyond128BitsIsRefused) {
+  std::string text = slurp(dir + "p1");
+  std::size_t at = text.find("\nt ") + 1;
+  std::string line = *unsealed(text.substr(at, text.find('\n', at) - at));
+  std::string huge = "t " + line.substr(2, line.find(' ', 2) - 2) + " " +
+                     "999999999999999999999999999999999999999 -";
+  text.replace(at, text.find('\n', at) - at + 1, sealed(huge));
+  std::ofstream(dir + "huge", std::ios::binary) << text;
+  program_result r = merge(" " + dir + "p0 " + dir + "huge");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+}
+
+struct special_file {
+  const char* name;
+  const char* path; // "" for the scratch folder
+  const char* complaint;
+};
+
+class SpecialFiles : public MergeInput, public testing::WithParamInterface<special_file> {};
+
+TEST_P(SpecialFiles, AreRefusedWithoutReadingThem) {
+  const std::string path = *GetParam().path ? GetParam().path : dir;
+  program_result r = merge(" " + dir + "p0 " + path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(GetParam().complaint), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SpecialFiles,
+                         testing::Values(special_file{"endless_device", "/dev/zero",
+                                                      "not a regular file"},
+                                         special_file{"directory", "", "it is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
