@@ -1,9 +1,11 @@
 #include "driver.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
+#include "best.h"
 #include "canon.h"
 #include "evaluate.h"
 #include "exits.h"
@@ -17,21 +19,49 @@
 
 namespace {
 
-report_format chosen_format = report_format::matrix;
+run_options chosen;           // the options of the run, for the handlers below
+list_style listing;           // how listed classes are printed
+best_list best;               // with --top and no tasks: the best classes so far
+std::set<std::string> listed; // with --all and no tasks: the classes listed so far
 
 void report_in_format(u128 pp, const mask* rows) {
-  write_graph_report(pp, rows, n, chosen_format);
+  write_graph_report(pp, rows, n, report_form(chosen));
   std::exit(exit_ok);
 }
 
 // With --all and no tasks: each winning graph's class is listed when the search first meets it.
-std::set<std::string> listed;
-
 void list_winner(u128 pp, const mask* rows) {
   mask canonical[64];
   canonical_rows(rows, n, canonical);
-  std::string text = graph6_of(canonical, n);
-  if (listed.insert(text).second) write_out(winner_line(pp, text));
+  if (listed.insert(graph6_of(canonical, n)).second)
+    write_out(class_text(pp, canonical, n, listing));
+}
+
+void keep_best(u128 pp, const mask* rows) {
+  offer(best, pp, rows, n);
+}
+
+long long best_floor() {
+  return floor_of(best);
+}
+
+// The first and the closing line: on standard output, or on standard error with --quiet-header.
+void write_fixed(const std::string& line) {
+  if (chosen.quiet_header)
+    std::fputs(line.c_str(), stderr);
+  else
+    write_out(line);
+}
+
+int finish(const run_options& options) {
+  if (options.top) {
+    std::string text;
+    for (const graph_class& c : best.met) text += class_text(c.first, c.second.data(), n, listing);
+    write_out(text);
+  }
+  write_fixed(closing_line());
+  flush_out();
+  return exit_ok;
 }
 
 int run(int argc, char** argv, const program_description& program) {
@@ -39,33 +69,39 @@ int run(int argc, char** argv, const program_description& program) {
   if (!options.merge.empty()) return merge_parts(program, options);
 
   const int vertices = options.vertices ? *options.vertices : vertex_count_from_stdin();
+  size_workspace(vertices);
+  if (std::string complaint = resolve_threshold(options, cyclepp); !complaint.empty())
+    exit_with(exit_usage, complaint + " (see --help)");
+  // The value to beat is the cycle's unless the command line names another; a list of the best
+  // classes ranks every completed graph.
+  options.threshold = options.threshold.value_or(options.top ? -1 : cyclepp);
+  chosen = options;
+  listing = style_of(options, static_cast<u128>(cyclepp));
+  best.keep = options.top;
+  const find_handler on_winner = options.top   ? keep_best
+                                 : options.all ? list_winner
+                                               : report_in_format;
   // Task runs write the first line once their checkpoint is checked; a part result is all a
   // part writes.
-  if (uses_tasks(options))
-    size_workspace(vertices);
-  else
-    start_run(vertices);
-  // The value to beat is the cycle's unless the command line names another.
-  options.threshold = options.threshold.value_or(cyclepp);
-  chosen_format = options.format;
-  const find_handler on_winner = options.all ? list_winner : report_in_format;
+  if (!uses_tasks(options)) write_fixed(first_line());
 
   if (options.reference) {
     to_beat = win_rule{*options.threshold, options.ties};
     on_find = on_winner;
     program.reference();
-    return finish_run();
+    return finish(options);
   }
   search_settings settings;
   settings.n = vertices;
   settings.rule = win_rule{*options.threshold, options.ties};
   settings.on_find = on_winner;
+  if (options.top) settings.floor = best_floor;
   settings.reuse = options.reuse;
   settings.table_bytes = options.memory.value_or(default_table_budget());
-  settings.order_matters = options.all;
+  settings.order_matters = lists_classes(options);
   if (uses_tasks(options)) return run_tasks(program, settings, options);
   grafov = search_whole(*program.engine, settings);
-  return finish_run();
+  return finish(options);
 }
 
 } // namespace

@@ -5,26 +5,55 @@
 #include "graph6.h"
 #include "output.h"
 
+namespace {
+
+std::string dot_of(const mask* rows, int n, const std::string& label) {
+  std::string text = "graph G {\n";
+  if (!label.empty()) text += "  label=\"" + label + "\";\n";
+  for (int i = 0; i < n; i++) text += "  " + std::to_string(i) + ";\n";
+  for (int i = 0; i < n; i++)
+    for (int j = i + 1; j < n; j++)
+      if ((rows[i] >> j) & 1U)
+        text += "  " + std::to_string(i) + " -- " + std::to_string(j) + ";\n";
+  return text + "}\n";
+}
+
+} // namespace
+
 void write_graph_report(u128 pp, const mask* rows, int n, report_format form) {
   if (form == report_format::matrix) {
     write_report(pp, rows, n);
     return;
   }
   write_out(decimal(pp) + "\n");
-  if (form == report_format::graph6) {
-    write_out(graph6_of(rows, n) + "\n");
-  } else {
-    std::string text = "graph G {\n";
-    for (int i = 0; i < n; i++) text += "  " + std::to_string(i) + ";\n";
-    for (int i = 0; i < n; i++)
-      for (int j = i + 1; j < n; j++)
-        if ((rows[i] >> j) & 1U)
-          text += "  " + std::to_string(i) + " -- " + std::to_string(j) + ";\n";
-    write_out(text + "}\n");
-  }
+  write_out(form == report_format::graph6 ? graph6_of(rows, n) + "\n" : dot_of(rows, n, ""));
   flush_out();
 }
 
-std::string winner_line(u128 pp, const std::string& graph6) {
-  return decimal(pp) + " " + graph6 + "\n";
+std::string share_text(u128 pp, u128 cycle) {
+  // Hundredths of a percent, exactly: pp * 10^4 / cycle, half up.
+  u128 hundredths = (pp * 20000 / cycle + 1) / 2;
+  std::string digits = decimal(hundredths / 100);
+  unsigned rest = static_cast<unsigned>(hundredths % 100);
+  return digits + "." + char('0' + rest / 10) + char('0' + rest % 10) + "%";
+}
+
+std::string class_text(u128 pp, const mask* rows, int n, const list_style& style) {
+  std::string value = decimal(pp);
+  if (style.share) value.append(" ").append(share_text(pp, style.cycle));
+  switch (style.form) {
+  case report_format::graph6:
+    return style.bare ? graph6_of(rows, n) + "\n" : value + " " + graph6_of(rows, n) + "\n";
+  case report_format::dot:
+    return dot_of(rows, n, value);
+  case report_format::matrix: {
+    std::string text = value + "\n";
+    for (int i = 0; i < n; i++) {
+      for (int j = 0; j < n; j++) text += (rows[i] >> j) & 1U ? '1' : '0';
+      text += '\n';
+    }
+    return text;
+  }
+  }
+  return "";
 }

@@ -1,4 +1,4 @@
-// The forms in which the programs print a found graph.
+// The forms in which the programs print a found graph and the graphs of a list.
 #pragma once
 
 #include <string>
@@ -11,5 +11,18 @@ enum class report_format { matrix, graph6, dot };
 // chosen form. `matrix` is the plain report, one entry per line, flushed after every line.
 void write_graph_report(u128 pp, const mask* rows, int n, report_format form);
 
-// The line that lists a winning graph: its pp value, a space, its graph6 string.
-std::string winner_line(u128 pp, const std::string& graph6);
+// How the classes of a list (--all, --top) are printed.
+struct list_style {
+  report_format form = report_format::graph6;
+  bool share = false; // with the share of the cycle's pp value (--top)
+  bool bare = false;  // graph6 strings alone, for nauty's tools (--quiet-header)
+  u128 cycle = 0;     // the cycle's pp value
+};
+
+// One listed class, its rows on n vertices: in graph6 form the line "<pp> <graph6>" (with the
+// share "<pp> <share>% <graph6>", bare "<graph6>"); in dot form a graph block labelled with the
+// pp value; in matrix form a line with the pp value and then the n rows as 0s and 1s.
+std::string class_text(u128 pp, const mask* rows, int n, const list_style& style);
+
+// pp as a percentage of `cycle` with two decimals, rounded half up: "90.74%".
+std::string share_text(u128 pp, u128 cycle);

@@ -3,6 +3,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "decimal.h"
 #include "exits.h"
 #include "part_file.h"
 #include "program.h"
@@ -11,6 +12,14 @@
 #include "workspace.h"
 
 namespace {
+
+// The merge's own options (--format, --quiet-header) with the listing the parts were run with.
+run_options listing_of(const part_header& header, run_options options) {
+  options.all = key_value(header, "all") == "1";
+  std::optional<u128> top = parse_decimal(key_value(header, "top"));
+  options.top = top && *top <= 10000 ? static_cast<std::size_t>(*top) : 0;
+  return options;
+}
 
 struct part_file {
   part_header header; // without the part
@@ -45,7 +54,7 @@ part_file read_part(const std::string& path) {
   if (lines.size() < 2 || !end || end->rfind("end ", 0) != 0 ||
       end->substr(4) != std::to_string(lines.size() - 2))
     damaged("its closing line is missing or does not match");
-  const bool all = lists_all(p.header);
+  const bool all = lists_classes(listing_of(p.header, run_options{}));
   for (std::size_t i = 1; i + 1 < lines.size(); i++) {
     std::optional<std::string> text = unsealed(lines[i]);
     std::uint64_t t = 0;
@@ -128,7 +137,8 @@ int merge_parts(const program_description& program, const run_options& options) 
       results[t] = std::move(r);
     }
   // The first find decides; every task before it must be there, and without one, every task.
-  const bool all = lists_all(header);
+  const run_options shown = listing_of(header, options);
+  const bool all = lists_classes(shown);
   std::uint64_t first = no_task;
   for (std::uint64_t t = 0; t < count; t++) {
     if (!results[t]) {
@@ -145,14 +155,15 @@ int merge_parts(const program_description& program, const run_options& options) 
     if (results[t] && (total += results[t]->count) < results[t]->count)
       exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
 
-  start_run(header.n);
+  size_workspace(header.n);
+  write_fixed_line(first_line(), shown);
   if (first != no_task) {
-    write_graph_report(results[first]->pp, results[first]->rows.data(), n, options.format);
+    write_graph_report(results[first]->pp, results[first]->rows.data(), n, report_form(shown));
     return exit_ok;
   }
-  if (all) {
+  if (shown.all) {
     winner_printer printer;
-    print_winners(printer, results);
+    print_winners(printer, results, style_of(shown, static_cast<u128>(cyclepp)));
   }
-  return finish_with_counts(results);
+  return finish_with_counts(results, shown);
 }

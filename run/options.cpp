@@ -20,6 +20,30 @@ namespace {
 
 // Most worker threads: far beyond any machine's cores, few enough that their stacks fit.
 constexpr long long most_threads = 1024;
+// Most classes --top lists.
+constexpr long long most_listed = 10000;
+
+// --threshold P%: decimal digits with at most six after a point, then '%'.
+std::string read_share(const std::string& v, run_options& o) {
+  const std::string number = v.substr(0, v.size() - 1);
+  std::size_t point = number.find('.');
+  std::string digits = number, decimals;
+  if (point != std::string::npos)
+    digits = number.substr(0, point), decimals = number.substr(point + 1);
+  long long whole = 0, fraction = 0;
+  if (digits.empty() || decimals.size() > 6 || (point != std::string::npos && decimals.empty()) ||
+      !read_number("--threshold", digits, 1000000, "1000000", whole).empty() ||
+      (!decimals.empty() &&
+       !read_number("--threshold", decimals, 999999, "999999", fraction).empty()))
+    return "--threshold: \"" + v.substr(0, 40) +
+           "\" is not a share such as 95% or 99.5% (at most 1000000%, six decimals)";
+  unsigned long long scale = 1;
+  for (std::size_t i = 0; i < decimals.size(); i++) scale *= 10;
+  o.share =
+      static_cast<unsigned long long>(whole) * scale + static_cast<unsigned long long>(fraction);
+  o.share_scale = scale;
+  return std::string();
+}
 
 std::string flag_key(bool on) {
   return on ? "1" : "0";
@@ -35,9 +59,11 @@ const std::vector<option_row> common_rows = {
      },
      [](const run_options& o) { return flag_key(o.ties); }},
     {"--threshold", "PP",
-     "compare with PP instead of the n-cycle's pp value (strictly larger wins)",
+     "compare with PP instead of the n-cycle's pp value (strictly larger wins); PP may be a "
+     "share of the cycle's value such as 95% or 99.5%",
      option_role::search,
      [](const std::string& v, run_options& o) {
+       if (!v.empty() && v.back() == '%') return read_share(v, o);
        long long value = 0;
        std::string complaint = read_number("--threshold", v, INT64_MAX, "2^63 - 1", value);
        if (complaint.empty()) o.threshold = value;
@@ -52,8 +78,22 @@ const std::vector<option_row> common_rows = {
        return std::string();
      },
      [](const run_options& o) { return flag_key(o.all); }},
+    {"--top", "K",
+     "do not stop: list the K best isomorphism classes (1 <= K <= 10000), best first, as "
+     "\"<pp> <share of the cycle's pp>% <graph6>\"",
+     option_role::search,
+     [](const std::string& v, run_options& o) {
+       long long value = 0;
+       std::string complaint = read_number("--top", v, most_listed, "10000", value);
+       if (complaint.empty() && value == 0) complaint = "--top: K must be at least 1";
+       o.top = static_cast<std::size_t>(value);
+       return complaint;
+     },
+     [](const run_options& o) { return std::to_string(o.top); }, "10"},
     {"--format", "FORM",
-     "form of a found graph's report: matrix (one entry per line), graph6 or dot",
+     "form of a found graph's report: matrix (one entry per line, the default), graph6 or dot; "
+     "of the lists of --all and --top: graph6 (the default), dot or matrix (a line with the pp "
+     "value, then the n rows)",
      option_role::output,
      [](const std::string& v, run_options& o) {
        if (v == "matrix")
@@ -67,6 +107,15 @@ const std::vector<option_row> common_rows = {
        return std::string();
      },
      nullptr, "graph6"},
+    {"--quiet-header", nullptr,
+     "the first and the closing line go to standard error, so that standard output holds the "
+     "graphs alone: the lists of --all and --top in graph6 form as bare graph6 lines, as "
+     "nauty's tools read them",
+     option_role::output,
+     [](const std::string&, run_options& o) {
+       o.quiet_header = true;
+       return std::string();
+     }},
     {"--progress", nullptr,
      "progress on standard error at most once a second, and a summary at the end", option_role::run,
      [](const std::string&, run_options& o) {
@@ -260,6 +309,8 @@ run_options parse_options(int argc, char** argv, const program_description& prog
       reject("--merge does not search: it takes only --format besides the files (the search's "
              "options come from the part results)");
   }
+  if (options.all && options.top)
+    reject("--all lists every winning class and --top the best ones: give one of them");
   if (options.reference) {
     std::string given = given_of_role(rows, parsed, option_role::run, "--reference");
     if (!given.empty())
@@ -278,6 +329,33 @@ std::vector<std::pair<std::string, std::string>> search_key(const program_descri
       key.emplace_back(names.substr(names.rfind("--") + 2), row.key(options));
     }
   return key;
+}
+
+std::string resolve_threshold(run_options& options, long long cycle) {
+  if (!options.share) return "";
+  // The threshold x = cycle * share / (100 * scale); a pp value beats it when pp > floor(x), and
+  // reaches it when pp >= ceil(x).
+  const u128 numerator = static_cast<u128>(cycle) * *options.share;
+  const u128 denominator = u128{100} * options.share_scale;
+  u128 value = numerator / denominator;
+  if (options.ties && numerator % denominator != 0) value++;
+  if (value > static_cast<u128>(INT64_MAX))
+    return "--threshold: that share of the cycle's pp value is out of range (above 2^63 - 1)";
+  options.threshold = static_cast<long long>(value);
+  return "";
+}
+
+bool lists_classes(const run_options& options) {
+  return options.all || options.top > 0;
+}
+
+report_format report_form(const run_options& options) {
+  return options.format.value_or(report_format::matrix);
+}
+
+list_style style_of(const run_options& options, u128 cycle) {
+  return list_style{options.format.value_or(report_format::graph6), options.top > 0,
+                    options.quiet_header, cycle};
 }
 
 bool uses_tasks(const run_options& options) {

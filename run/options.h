@@ -20,8 +20,14 @@ struct run_options {
   std::optional<int> vertices;        // n given as an argument
   bool ties = false;                  // a graph wins with a value equal to the threshold
   std::optional<long long> threshold; // compare with this instead of the cycle's value
-  bool all = false;                   // list every winning graph's class instead of stopping
-  report_format format = report_format::matrix;
+  // --threshold P%: P times `share_scale` as a whole number, the threshold then being that share
+  // of the cycle's value (resolved by resolve_threshold).
+  std::optional<unsigned long long> share;
+  unsigned long long share_scale = 1;
+  bool all = false;          // list every winning graph's class instead of stopping
+  std::size_t top = 0;       // list the K best classes instead of stopping; 0: no list
+  bool quiet_header = false; // the fixed lines to standard error, bare graph6 lines on stdout
+  std::optional<report_format> format;     // the form of reports and lists
   bool progress = false;                   // progress and a summary on standard error
   std::optional<int> threads;              // worker threads; 0 for every core
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result
@@ -79,6 +85,19 @@ run_options parse_options(int argc, char** argv, const program_description& prog
 // in table order: ties 0, threshold 92928, all 0.
 std::vector<std::pair<std::string, std::string>> search_key(const program_description& program,
                                                             const run_options& options);
+
+// Sets the threshold from --threshold P% and the cycle's value: the largest value a graph must
+// exceed (or, with ties, the least it must reach) to beat P% of it, exact in integers. Returns a
+// complaint when it does not fit 63 bits, or "".
+std::string resolve_threshold(run_options& options, long long cycle);
+
+// Whether the run lists classes (--all or --top) instead of stopping at a winner.
+bool lists_classes(const run_options& options);
+
+// The form of a found graph's report (matrix unless --format says otherwise) and of the lists
+// (graph6 unless --format says otherwise).
+report_format report_form(const run_options& options);
+list_style style_of(const run_options& options, u128 cycle);
 
 // Whether the run goes through tasks: threads, parts, checkpoints or progress.
 bool uses_tasks(const run_options& options);

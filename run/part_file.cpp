@@ -88,10 +88,10 @@ std::optional<part_header> parse_header(const std::string& text) {
   return h;
 }
 
-bool lists_all(const part_header& header) {
-  for (const auto& [name, value] : header.key)
-    if (name == "all") return value == "1";
-  return false;
+std::string key_value(const part_header& header, const std::string& name) {
+  for (const auto& [key, value] : header.key)
+    if (key == name) return value;
+  return "";
 }
 
 std::string sealed(const std::string& text) {

@@ -28,8 +28,8 @@ std::string header_text(const part_header& header);
 // The header a line holds, if it is one of this format.
 std::optional<part_header> parse_header(const std::string& text);
 
-// Whether the header's run lists every winning graph (--all).
-bool lists_all(const part_header& header);
+// The value of a search option in the header's key, or "" when it has none.
+std::string key_value(const part_header& header, const std::string& name);
 
 // The outcome of one task. Graphs are kept as rows: nauty's graph6 writer keeps a buffer per
 // thread, so graph6 strings are made only by the thread that writes them.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <sched.h>
 #include <thread>
 
+#include "best.h"
 #include "canon.h"
 #include "checkpoint.h"
 #include "exits.h"
@@ -53,13 +55,22 @@ std::vector<search_task> split_search(const search_engine& engine, const search_
   return tasks;
 }
 
-// The winning graphs with --all and the first winning graph otherwise: handed the task's result
-// through the worker thread.
+// What a task keeps of the winning graphs: with --all each class once in the order first met,
+// with --top its best classes, otherwise the first winning graph, which ends the task. Handed the
+// task's result through the worker thread.
 thread_local task_result* current_result = nullptr;
+thread_local best_list task_best;
 bool listing_all = false;
+std::size_t listing_top = 0;
+// With --top: the K-th best value among the classes of the tasks finished so far.
+std::atomic<long long> finished_floor{-1};
 
 void record_find(u128 pp, const mask* rows) {
   task_result& r = *current_result;
+  if (listing_top) {
+    offer(task_best, pp, rows, n);
+    return;
+  }
   if (listing_all) {
     std::vector<mask> canonical(static_cast<std::size_t>(n));
     canonical_rows(rows, n, canonical.data());
@@ -72,6 +83,11 @@ void record_find(u128 pp, const mask* rows) {
   r.pp = pp;
   r.rows.assign(rows, rows + n);
   throw search_stopped{};
+}
+
+// A graph below the best classes of this task, or of the tasks finished, cannot be listed.
+long long task_floor() {
+  return std::max(floor_of(task_best), finished_floor.load(std::memory_order_relaxed));
 }
 
 // What the workers and the writing thread share.
@@ -107,8 +123,10 @@ void work(shared_run& run, worker_state& self) {
     self.stop = false;
     task_result r;
     current_result = &r;
+    task_best = best_list{listing_top, {}};
     try {
       r.count = run.engine.run(run.settings, run.tasks[t], t);
+      if (listing_top) r.winners = std::move(task_best.met);
     } catch (const search_stopped&) {
       if (!r.found) {
         self.current = no_task;
@@ -154,13 +172,13 @@ part_header header_of(const program_description& program, const run_options& opt
                      tasks,        options.part};
 }
 
-void print_winners(winner_printer& printer,
-                   const std::vector<std::optional<task_result>>& results) {
+void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results,
+                   const list_style& style) {
   std::string text;
   while (printer.printed < results.size() && results[printer.printed]) {
     for (const auto& [pp, rows] : results[printer.printed]->winners) {
       std::string g6 = graph6_of(rows.data(), n);
-      if (printer.seen.insert(g6).second) text += winner_line(pp, g6);
+      if (printer.seen.insert(g6).second) text += class_text(pp, rows.data(), n, style);
     }
     printer.printed++;
   }
@@ -170,18 +188,39 @@ void print_winners(winner_printer& printer,
   }
 }
 
-int finish_with_counts(const std::vector<std::optional<task_result>>& results) {
+void write_fixed_line(const std::string& line, const run_options& options) {
+  if (options.quiet_header)
+    std::fputs(line.c_str(), stderr);
+  else
+    write_out(line);
+}
+
+int finish_with_counts(const std::vector<std::optional<task_result>>& results,
+                       const run_options& options) {
+  if (options.top) {
+    std::vector<const std::vector<graph_class>*> lists;
+    for (const auto& r : results) lists.push_back(&r->winners);
+    std::string text;
+    const list_style style = style_of(options, static_cast<u128>(cyclepp));
+    for (const graph_class& c : join_best(lists, options.top))
+      text += class_text(c.first, c.second.data(), n, style);
+    write_out(text);
+  }
   grafov = 0;
   for (const auto& r : results) grafov += r->count;
-  return finish_run();
+  write_fixed_line(closing_line(), options);
+  flush_out();
+  return exit_ok;
 }
 
 int run_tasks(const program_description& program, const search_settings& settings,
               const run_options& options) {
   const search_engine& engine = *program.engine;
-  const bool all = options.all;
+  // Task lines carry the listed classes with --all and --top alike.
+  const bool all = lists_classes(options);
   const bool part = options.part.has_value();
-  listing_all = all;
+  listing_all = options.all;
+  listing_top = options.top;
   if (engine.prepare) engine.prepare(settings);
   const std::vector<search_task> tasks = task_list(engine, settings);
   std::vector<std::optional<task_result>> results(tasks.size());
@@ -192,7 +231,7 @@ int run_tasks(const program_description& program, const search_settings& setting
     checkpoint =
         open_checkpoint(options.checkpoint, header, all, n, options.checkpoint_repair, results);
   // Only now, with the checkpoint checked, is anything written.
-  if (!part) write_first_line();
+  if (!part) write_fixed_line(first_line(), options);
 
   std::vector<std::uint64_t> mine;
   for (std::uint64_t t = 0; t < tasks.size(); t++)
@@ -202,6 +241,8 @@ int run_tasks(const program_description& program, const search_settings& setting
 
   search_settings recording = settings;
   recording.on_find = record_find;
+  if (listing_top) recording.floor = task_floor;
+  best_list finished{options.top, {}}; // the best classes of the finished tasks
   shared_run run{engine, recording, tasks, mine, results};
   for (std::uint64_t t : mine)
     if (!all && results[t] && results[t]->found) {
@@ -242,6 +283,10 @@ int run_tasks(const program_description& program, const search_settings& setting
     hold.unlock();
     std::string records;
     for (auto& [t, r] : batch) {
+      if (listing_top) {
+        for (const graph_class& c : r.winners) offer_class(finished, c.first, c.second);
+        finished_floor.store(floor_of(finished), std::memory_order_relaxed);
+      }
       std::string line = sealed(task_line(t, r, all, n));
       append_line(checkpoint, line);
       if (part) records += line, written++;
@@ -257,7 +302,8 @@ int run_tasks(const program_description& program, const search_settings& setting
       write_out(records);
       flush_out();
     }
-    if (all && !part) print_winners(printer, results);
+    if (options.all && !part)
+      print_winners(printer, results, style_of(options, static_cast<u128>(cyclepp)));
     if (options.progress)
       progress_update(graphs, cycle_in_progress(tasks, mine, results), done, mine.size());
     if (stopped) break;
@@ -273,8 +319,8 @@ int run_tasks(const program_description& program, const search_settings& setting
   }
   if (!all && run.cancel_beyond.load() != no_task) {
     const task_result& first = *results[run.cancel_beyond.load()];
-    write_graph_report(first.pp, first.rows.data(), n, options.format);
+    write_graph_report(first.pp, first.rows.data(), n, report_form(options));
     return exit_ok;
   }
-  return finish_with_counts(results);
+  return finish_with_counts(results, options);
 }

@@ -31,7 +31,14 @@ struct winner_printer {
   std::set<std::string> seen;
   std::size_t printed = 0; // tasks printed so far, a prefix
 };
-void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results);
+void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results,
+                   const list_style& style);
 
-// The closing line from the counts of every task.
-int finish_with_counts(const std::vector<std::optional<task_result>>& results);
+// Writes the first or the closing line: on standard output, or on standard error with
+// --quiet-header.
+void write_fixed_line(const std::string& line, const run_options& options);
+
+// What ends a run of tasks without a winner to report: with --top the best classes of all the
+// tasks, then the closing line from the counts of every task.
+int finish_with_counts(const std::vector<std::optional<task_result>>& results,
+                       const run_options& options);

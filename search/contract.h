@@ -18,6 +18,10 @@ struct search_settings {
   int n = 0;
   win_rule rule; // what a completed graph must beat
   find_handler on_find = nullptr;
+  // When set (a list of the best graphs is kept): the least pp value a completed graph must
+  // reach to matter now, or -1; it only rises as the run finds better graphs, and a search skips
+  // only what falls below it.
+  long long (*floor)() = nullptr;
   // plainsearch: reuse the count of completed graphs below a partial graph for every later graph
   // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is a
   // quarter of physical memory); when it is full, new graphs are searched without being stored.
@@ -91,6 +95,14 @@ std::vector<search_task> collect_tasks(int vertices, int depth, std::size_t limi
     }
   }
   return tasks;
+}
+
+// The rule a completed graph must meet now: the settings' rule, raised to the floor when there
+// is one (a graph that reaches the floor also beats the rule).
+inline win_rule rule_now(const search_settings& settings) {
+  if (!settings.floor) return settings.rule;
+  long long floor = settings.floor();
+  return floor >= 0 ? win_rule{floor, true} : settings.rule;
 }
 
 // A search engine as the runner sees it.

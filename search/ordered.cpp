@@ -161,7 +161,7 @@ void value_completed(search_state& st, bool live) {
   st.count++;
   if (live) {
     u128 pp = pack_value(st.adj, st.n);
-    if (st.settings->rule.wins(pp)) st.settings->on_find(pp, st.adj);
+    if (rule_now(*st.settings).wins(pp)) st.settings->on_find(pp, st.adj);
   }
 }
 
@@ -194,7 +194,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
   if (st.tasks)
     open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
   else if (live)
-    live = value_level(st.adj, next, left, st.settings->rule, bounds);
+    live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)

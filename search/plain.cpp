@@ -52,7 +52,7 @@ void value_completed(search_state& st, bool live) {
   st.count++;
   if (live) {
     u128 pp = pack_value(st.adj, st.n);
-    if (st.settings->rule.wins(pp)) st.settings->on_find(pp, st.adj);
+    if (rule_now(*st.settings).wins(pp)) st.settings->on_find(pp, st.adj);
   }
 }
 
@@ -123,7 +123,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
   if (st.tasks)
     open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
   else if (live)
-    live = value_level(st.adj, next, left, st.settings->rule, bounds);
+    live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
   // Ears put off because another thread was searching their graph's class.
   struct ear {
     int s, j, k;

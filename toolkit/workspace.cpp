@@ -98,8 +98,16 @@ int vertex_count_from_stdin() {
   return vertices;
 }
 
+std::string first_line() {
+  return "Jednoduchy cyklus ma " + std::to_string(cyclepp) + " pp\n";
+}
+
+std::string closing_line() {
+  return "Mame " + decimal(grafov) + " grafov.\n";
+}
+
 void write_first_line() {
-  write_out("Jednoduchy cyklus ma " + std::to_string(cyclepp) + " pp\n");
+  write_out(first_line());
 }
 
 void start_run(int vertices) {
@@ -119,7 +127,7 @@ void size_workspace(int vertices) {
 }
 
 int finish_run() {
-  write_out("Mame " + decimal(grafov) + " grafov.\n");
+  write_out(closing_line());
   flush_out();
   return exit_ok;
 }

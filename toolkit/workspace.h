@@ -45,7 +45,12 @@ int vertex_count_from_stdin();
 // Sizes the workspace for `vertices` and computes the cycle's pp value.
 void size_workspace(int vertices);
 
-// Writes the first line: the cycle's pp value.
+// The first line, "Jednoduchy cyklus ma <the cycle's pp value> pp\n", and the closing line,
+// "Mame <grafov> grafov.\n".
+std::string first_line();
+std::string closing_line();
+
+// Writes the first line.
 void write_first_line();
 
 // size_workspace, then the first line.

@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                     identity_case{"ordersearch", "12 --threshold 82943 --format graph6"},
                     identity_case{"longsearch", "13"},
                     identity_case{"longsearch", "12 --threshold 80000 --ties"},
-                    identity_case{"longsearch", "11 --all --threshold 30000 --ties"}),
+                    identity_case{"longsearch", "11 --all --threshold 30000 --ties"},
+                    identity_case{"plainsearch", "9 --top 12"},
+                    identity_case{"ordersearch", "12 --top 10 --format dot"},
+                    identity_case{"longsearch", "12 --top 3 --threshold 85%"},
+                    identity_case{"ordersearch", "11 --all --threshold 30000 --format matrix"}),
     [](const auto& info) { return case_name(info.param.program, info.param.args); });
 
 class Merge : public testing::Test {

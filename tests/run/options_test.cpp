@@ -96,9 +96,11 @@ class SearchKey : public testing::TestWithParam<std::string> {};
 TEST_P(SearchKey, NamesTheSearchOptionsInTableOrder) {
   const program_description& program = description_of(GetParam());
   EXPECT_EQ(search_key(program, parse(program, {})),
-            (key_t{{"ties", "0"}, {"threshold", "0"}, {"all", "0"}}));
+            (key_t{{"ties", "0"}, {"threshold", "0"}, {"all", "0"}, {"top", "0"}}));
   EXPECT_EQ(search_key(program, parse(program, {"12", "--all", "--threshold", "82943", "--ties"})),
-            (key_t{{"ties", "1"}, {"threshold", "82943"}, {"all", "1"}}));
+            (key_t{{"ties", "1"}, {"threshold", "82943"}, {"all", "1"}, {"top", "0"}}));
+  EXPECT_EQ(search_key(program, parse(program, {"12", "--top", "7"})),
+            (key_t{{"ties", "0"}, {"threshold", "0"}, {"all", "0"}, {"top", "7"}}));
 }
 
 TEST_P(SearchKey, RunAndOutputOptionsLeaveItAsItIs) {

@@ -37,7 +37,7 @@ TEST(Header, ReadsBackWithAPart) {
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
   expect_same(*read, h);
-  EXPECT_FALSE(lists_all(*read));
+  EXPECT_EQ(key_value(*read, "all"), "0");
 }
 
 TEST(Header, ReadsBackWithoutAPart) {
@@ -53,7 +53,7 @@ TEST(Header, ReadsBackWithoutAPart) {
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
   expect_same(*read, h);
-  EXPECT_TRUE(lists_all(*read));
+  EXPECT_EQ(key_value(*read, "all"), "1");
 }
 
 struct refused_header {
