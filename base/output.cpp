@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,12 @@
 namespace {
 
 [[noreturn]] void output_failed(int error) {
+  // A reader that went away (| head) ends the run quietly, as it ends the standard tools: by the
+  // signal the write would have raised, held off until now so that no thread dies mid-record.
+  if (error == EPIPE) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
   exit_with(exit_failure, std::string("cannot write standard output: ") + std::strerror(error));
 }
 

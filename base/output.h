@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Writes text to standard output; a failed write ends the run with a message and status 1.
+// Writes text to standard output; a failed write ends the run with a message and status 1, or,
+// when the reader has gone away, quietly by SIGPIPE.
 void write_out(const std::string& text);
 
 // Flushes standard output, with the same check.

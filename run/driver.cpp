@@ -109,7 +109,8 @@ int run(int argc, char** argv, const program_description& program) {
 int run_program(int argc, char** argv, const program_description& program) {
   program_name = program.name;
   guard_standard_streams();
-  // A closed pipe on standard output is a write error to report, not a silent end.
+  // A closed pipe shows as a failed write, which ends the run at a point of the program's
+  // choosing (see write_out), not in the middle of another thread's work.
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return run(argc, argv, program);

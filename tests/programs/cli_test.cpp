@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -112,7 +113,7 @@ TEST_P(EachProgram, Version) {
   // changes, or "unknown" outside a git checkout.
   EXPECT_TRUE(std::regex_match(
       r.out, std::regex(GetParam() + " [0-9]+\\.[0-9]+\\.[0-9]+ "
-                                     "\\(commit ([0-9a-f]{12,40}( with changes)?|unknown)\\)\n")))
+                                     "\\(commit ([0-9a-f]{12,40}(-modified)?|unknown)\\)\n")))
       << r.out;
 }
 
@@ -165,18 +166,19 @@ TEST_P(EachProgram, ProgressGoesToStandardErrorOnly) {
       << r.err;
 }
 
-TEST_P(EachProgram, WriteErrorsEndWithStatusOne) {
+TEST_P(EachProgram, WriteErrorsEndWithStatusOneAndAClosedReaderQuietly) {
   program_result full = run_shell(path + " 9 > /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("cannot write standard output"), std::string::npos) << full.err;
   // A reader that goes away: the listing is longer than a pipe and the reader's buffer hold
   // (plainsearch 11: 1.1 MB; the ordered searches list far fewer classes, 88 KB at n = 13), so
   // a write must fail whatever the timing.
+  // It ends quietly, killed by SIGPIPE as the standard tools are (the shell's status 141).
   const std::string n = GetParam() == "plainsearch" ? "11" : "13";
   program_result closed =
       run_shell(path + " " + n + " --all --threshold 0 | head -c 1 > /dev/null");
-  EXPECT_EQ(closed.status, 1);
-  EXPECT_NE(closed.err.find("cannot write standard output"), std::string::npos) << closed.err;
+  EXPECT_EQ(closed.status, 128 + SIGPIPE);
+  EXPECT_EQ(closed.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, testing::ValuesIn(program_names()),
