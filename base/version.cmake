@@ -9,7 +9,7 @@ endif()
 execute_process(COMMAND git status --porcelain --untracked-files=no WORKING_DIRECTORY ${SOURCE_DIR}
                 OUTPUT_VARIABLE changes ERROR_QUIET)
 if(changes)
-  string(APPEND EARSEARCH_COMMIT " with changes")
+  string(APPEND EARSEARCH_COMMIT "-modified")
 endif()
 configure_file(${SOURCE_DIR}/base/version.cpp.in ${OUTPUT}.new @ONLY)
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -111,6 +111,12 @@ int merge_parts(const program_description& program, const run_options& options) 
     exit_with(exit_usage, "the part results were written by version " + header.version + " of " +
                               header.program + ", this is version " + release_version +
                               ": merge them with the build that wrote them");
+  // Another build may cut the search into other tasks or count differently: parts are joined
+  // only by the build that wrote them.
+  if (header.commit != build_commit)
+    exit_with(exit_usage, "the part results were written by the build of commit " + header.commit +
+                              ", this is the build of commit " + build_commit +
+                              ": merge them with the build that wrote them");
   std::vector<std::pair<std::string, std::string>> key = search_key(program, run_options{});
   bool same_names = key.size() == header.key.size();
   for (std::size_t i = 0; same_names && i < key.size(); i++)

@@ -41,7 +41,7 @@ bool read_graph(const std::string& text, int n, std::vector<mask>& rows) {
 
 std::string header_text(const part_header& h) {
   std::string text = std::string(format_name) + " " + format_version + " program=" + h.program +
-                     " version=" + h.version + " n=" + std::to_string(h.n);
+                     " version=" + h.version + " commit=" + h.commit + " n=" + std::to_string(h.n);
   for (const auto& [name, value] : h.key) text += " " + name + "=" + value;
   text += " tasks=" + std::to_string(h.tasks);
   if (h.part)
@@ -65,6 +65,8 @@ std::optional<part_header> parse_header(const std::string& text) {
       h.program = value;
     } else if (key == "version") {
       h.version = value;
+    } else if (key == "commit") {
+      h.commit = value;
     } else if (key == "n") {
       if (!number || *number > 64) return std::nullopt;
       h.n = static_cast<int>(*number);

@@ -14,6 +14,7 @@
 struct part_header {
   std::string program;
   std::string version;
+  std::string commit; // of the build that wrote it
   int n = 0;
   // The search options, "ties=0 threshold=92928 all=0", as the program's option table keys them.
   std::vector<std::pair<std::string, std::string>> key;
@@ -21,8 +22,8 @@ struct part_header {
   std::optional<std::pair<int, int>> part; // I and M of a part result
 };
 
-// "earsearch-tasks 1 program=ordersearch version=1.0.0 n=12 ties=0 threshold=92928 all=0
-// tasks=6442 part=1/4"
+// "earsearch-tasks 1 program=ordersearch version=1.0.0 commit=0123456789ab n=12 ties=0
+// threshold=92928 all=0 top=0 tasks=486 part=1/4"
 std::string header_text(const part_header& header);
 
 // The header a line holds, if it is one of this format.

@@ -168,7 +168,7 @@ std::vector<search_task> task_list(const search_engine& engine, const search_set
 
 part_header header_of(const program_description& program, const run_options& options,
                       std::size_t tasks) {
-  return part_header{program.name, release_version, n, search_key(program, options),
+  return part_header{program.name, release_version, build_commit, n, search_key(program, options),
                      tasks,        options.part};
 }
 

@@ -15,14 +15,21 @@
 namespace {
 
 part_header ordersearch_header() {
-  return part_header{
-      "ordersearch", "1.0.0",        12, {{"ties", "0"}, {"threshold", "92928"}, {"all", "0"}},
-      6442,          std::pair(1, 4)};
+  part_header h;
+  h.program = "ordersearch";
+  h.version = "1.0.0";
+  h.commit = "0123456789ab";
+  h.n = 12;
+  h.key = {{"ties", "0"}, {"threshold", "92928"}, {"all", "0"}};
+  h.tasks = 6442;
+  h.part = std::pair(1, 4);
+  return h;
 }
 
 void expect_same(const part_header& a, const part_header& b) {
   EXPECT_EQ(a.program, b.program);
   EXPECT_EQ(a.version, b.version);
+  EXPECT_EQ(a.commit, b.commit);
   EXPECT_EQ(a.n, b.n);
   EXPECT_EQ(a.key, b.key);
   EXPECT_EQ(a.tasks, b.tasks);
@@ -32,8 +39,8 @@ void expect_same(const part_header& a, const part_header& b) {
 TEST(Header, ReadsBackWithAPart) {
   part_header h = ordersearch_header();
   std::string text = header_text(h);
-  EXPECT_EQ(text, "earsearch-tasks 1 program=ordersearch version=1.0.0 n=12 ties=0 "
-                  "threshold=92928 all=0 tasks=6442 part=1/4");
+  EXPECT_EQ(text, "earsearch-tasks 1 program=ordersearch version=1.0.0 commit=0123456789ab n=12 "
+                  "ties=0 threshold=92928 all=0 tasks=6442 part=1/4");
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
   expect_same(*read, h);
@@ -48,8 +55,8 @@ TEST(Header, ReadsBackWithoutAPart) {
   h.n = 45;
   h.tasks = 1;
   std::string text = header_text(h);
-  EXPECT_EQ(text, "earsearch-tasks 1 program=plainsearch version=1.0.0 n=45 ties=1 threshold=5 "
-                  "all=1 tasks=1");
+  EXPECT_EQ(text, "earsearch-tasks 1 program=plainsearch version=1.0.0 commit=0123456789ab n=45 "
+                  "ties=1 threshold=5 all=1 tasks=1");
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
   expect_same(*read, h);
