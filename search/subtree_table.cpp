@@ -1,5 +1,7 @@
 #include "subtree_table.h"
 
+#include "memory.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -176,8 +178,6 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
 }
 
 std::size_t default_table_budget() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long page = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page <= 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page) / 4;
+  // The memory the process may really use: a batch job's limit is enforced, not advisory.
+  return memory_limit() / 4;
 }
