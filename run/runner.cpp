@@ -221,6 +221,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool part = options.part.has_value();
   listing_all = options.all;
   listing_top = options.top;
+  finished_floor = -1;
   if (engine.prepare) engine.prepare(settings);
   const std::vector<search_task> tasks = task_list(engine, settings);
   std::vector<std::optional<task_result>> results(tasks.size());
