@@ -19,11 +19,6 @@ namespace {
 
 using reference::completed;
 
-// Runs a shell command line; the status is that of the command's first program.
-program_result run_shell(const std::string& line) {
-  return run_program("bash -c 'set -o pipefail; " + line + "'", "");
-}
-
 // graph6 as the published format describes it: one byte n + 63, then the upper triangle column
 // by column, six bits to a byte, each plus 63.
 std::vector<std::uint64_t> decode_graph6(const std::string& text) {
@@ -69,17 +64,6 @@ std::string matrix_lines(const std::vector<std::uint64_t>& rows) {
   for (std::size_t i = 0; i < rows.size(); i++)
     for (std::size_t j = 0; j < rows.size(); j++) text += (rows[i] >> j) & 1 ? "1\n" : "0\n";
   return text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
 }
 
 // Parameterised by the program's name.

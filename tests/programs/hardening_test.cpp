@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a shell command line (for redirections the plain runner does not make).
-program_result run_shell(const std::string& line) {
-  return run_program("bash -c '" + line + "'", "");
-}
-
 std::string one_line(const std::string& err) {
   return std::count(err.begin(), err.end(), '\n') == 1 ? "" : "not one line: " + err;
 }
@@ -307,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(forgery{"other_format_version", "earsearch-tasks 1", "earsearch-tasks 2",
                             "not a part result"},
                     forgery{"other_release", "version=", "version=0.", "merge them with the build"},
-        forgery{"other_commit", "commit=", "commit=f", "merge them with the build"},
+                    forgery{"other_commit", "commit=", "commit=f", "merge them with the build"},
                     forgery{"task_count_not_a_number", "tasks=", "tasks=abc", "not a part result"},
                     forgery{"task_count_of_20_digits", "tasks=", "tasks=99999999999999999999",
                             "not a part result"},

@@ -145,7 +145,11 @@ TEST(Checkpoint, AKilledRunGoesOnToTheSameOutput) {
       std::string file = dir + "ckpt_" + delay + "_" + std::to_string(threads);
       std::string run =
           ordersearch + " " + args + " -j " + std::to_string(threads) + " --checkpoint " + file;
-      program_result killed = run_program("timeout -s KILL " + std::string(delay) + " " + run, "");
+      // --foreground: timeout kills the run alone and waits until it is gone; otherwise it also
+      // kills itself with the process group and may return while the run still holds its
+      // checkpoint's lock, and the next run would rightly be refused.
+      program_result killed =
+          run_program("timeout --foreground -s KILL " + std::string(delay) + " " + run, "");
       program_result resumed = run_program(run, "");
       EXPECT_EQ(resumed.status, 0) << resumed.err;
       EXPECT_EQ(resumed.out, plain.out) << "killed after " << delay << " s, -j " << threads;

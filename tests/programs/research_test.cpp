@@ -14,17 +14,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
 // pp as hundredths of a percent of the cycle's value, rounded half up, written out by hand.
 std::string share(long long pp, long long cycle) {
   long long hundredths = (pp * 20000 / cycle + 1) / 2;

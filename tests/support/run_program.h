@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,22 @@ inline program_result run_program(const std::string& program, const std::string&
                    slurp(base + ".err")};
   for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
   return r;
+}
+
+// Runs a shell command line, for pipes and redirections; with pipefail, its status is that of
+// the first program that failed.
+inline program_result run_shell(const std::string& line) {
+  return run_program("bash -c 'set -o pipefail; " + line + "'", "");
+}
+
+// The lines of a text, without their newlines.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
 }
