@@ -45,25 +45,6 @@ long long best_floor() {
   return floor_of(best);
 }
 
-// The first and the closing line: on standard output, or on standard error with --quiet-header.
-void write_fixed(const std::string& line) {
-  if (chosen.quiet_header)
-    std::fputs(line.c_str(), stderr);
-  else
-    write_out(line);
-}
-
-int finish(const run_options& options) {
-  if (options.top) {
-    std::string text;
-    for (const graph_class& c : best.met) text += class_text(c.first, c.second.data(), n, listing);
-    write_out(text);
-  }
-  write_fixed(closing_line());
-  flush_out();
-  return exit_ok;
-}
-
 int run(int argc, char** argv, const program_description& program) {
   run_options options = parse_options(argc, argv, program);
   if (!options.merge.empty()) return merge_parts(program, options);
@@ -83,13 +64,13 @@ int run(int argc, char** argv, const program_description& program) {
                                                : report_in_format;
   // Task runs write the first line once their checkpoint is checked; a part result is all a
   // part writes.
-  if (!uses_tasks(options)) write_fixed(first_line());
+  if (!uses_tasks(options)) write_fixed_line(first_line(), options);
 
   if (options.reference) {
     to_beat = win_rule{*options.threshold, options.ties};
     on_find = on_winner;
     program.reference();
-    return finish(options);
+    return finish_listing(best.met, options);
   }
   search_settings settings;
   settings.n = vertices;
@@ -101,7 +82,7 @@ int run(int argc, char** argv, const program_description& program) {
   settings.order_matters = lists_classes(options);
   if (uses_tasks(options)) return run_tasks(program, settings, options);
   grafov = search_whole(*program.engine, settings);
-  return finish(options);
+  return finish_listing(best.met, options);
 }
 
 } // namespace

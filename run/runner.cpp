@@ -195,22 +195,27 @@ void write_fixed_line(const std::string& line, const run_options& options) {
     write_out(line);
 }
 
-int finish_with_counts(const std::vector<std::optional<task_result>>& results,
-                       const run_options& options) {
-  if (options.top) {
-    std::vector<const std::vector<graph_class>*> lists;
-    for (const auto& r : results) lists.push_back(&r->winners);
-    std::string text;
-    const list_style style = style_of(options, static_cast<u128>(cyclepp));
-    for (const graph_class& c : join_best(lists, options.top))
-      text += class_text(c.first, c.second.data(), n, style);
-    write_out(text);
-  }
-  grafov = 0;
-  for (const auto& r : results) grafov += r->count;
+int finish_listing(const std::vector<graph_class>& best, const run_options& options) {
+  std::string text;
+  const list_style style = style_of(options, static_cast<u128>(cyclepp));
+  for (const graph_class& c : best) text += class_text(c.first, c.second.data(), n, style);
+  write_out(text);
   write_fixed_line(closing_line(), options);
   flush_out();
   return exit_ok;
+}
+
+int finish_with_counts(const std::vector<std::optional<task_result>>& results,
+                       const run_options& options) {
+  grafov = 0;
+  for (const auto& r : results) grafov += r->count;
+  std::vector<graph_class> best;
+  if (options.top) {
+    std::vector<const std::vector<graph_class>*> lists;
+    for (const auto& r : results) lists.push_back(&r->winners);
+    best = join_best(lists, options.top);
+  }
+  return finish_listing(best, options);
 }
 
 int run_tasks(const program_description& program, const search_settings& settings,

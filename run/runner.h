@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "best.h"
 #include "contract.h"
 #include "options.h"
 #include "part_file.h"
@@ -38,7 +39,11 @@ void print_winners(winner_printer& printer, const std::vector<std::optional<task
 // --quiet-header.
 void write_fixed_line(const std::string& line, const run_options& options);
 
-// What ends a run of tasks without a winner to report: with --top the best classes of all the
-// tasks, then the closing line from the counts of every task.
+// What ends a run without a winner to report: with --top its best classes, then the closing
+// line with grafov.
+int finish_listing(const std::vector<graph_class>& best, const run_options& options);
+
+// The same for a run of tasks: the best classes of all the tasks, and grafov from the counts of
+// every task.
 int finish_with_counts(const std::vector<std::optional<task_result>>& results,
                        const run_options& options);
