@@ -45,8 +45,12 @@ int open_or_create(const std::string& path, bool& created) {
     } else if (errno != ENOENT) {
       file_failed("cannot open the checkpoint " + path, errno);
     }
-    // Absent (a dangling symlink creates its target): create it, unless another run just did.
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Absent: create it, unless another run just did. O_EXCL does not follow a symlink, so a
+    // symlink to nothing creates its target without it.
+    struct stat link;
+    const bool dangling = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | (dangling ? 0 : O_EXCL) | O_CLOEXEC,
+                    0644);
     if (fd >= 0) {
       created = true;
       return fd;

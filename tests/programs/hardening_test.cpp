@@ -78,6 +78,15 @@ TEST_F(CheckpointPaths, ASymlinkIsWrittenThroughAndStaysALink) {
   EXPECT_EQ(run_program(ordersearch, "", "9 --checkpoint " + dir + "link").out, plain.out);
 }
 
+TEST_F(CheckpointPaths, ASymlinkToNothingCreatesItsTarget) {
+  fs::create_symlink(dir + "later", dir + "link");
+  program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + "link");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, run_program(ordersearch, "", "9").out);
+  EXPECT_TRUE(fs::is_symlink(dir + "link"));
+  EXPECT_EQ(slurp(dir + "later").rfind("earsearch-tasks ", 0), 0U);
+}
+
 TEST_F(CheckpointPaths, ANameOfTheLongestLengthWorksAndLeavesNoOtherFile) {
   const std::string name(255, 'c');
   program_result r = run_program(ordersearch, "", "9 --checkpoint " + dir + name);
