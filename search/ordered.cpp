@@ -20,6 +20,12 @@
 // - A bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
 //   completed graphs are only counted, never valued; at the last level they are counted in bulk
 //   (popcounts of the allowed pairs) without being laid.
+// - The last level is decided from the level above it. A graph with two or three vertices left
+//   keeps a table, filled vertex by vertex as asked (near_end_table: ring neighbours, balls of
+//   breadth-first layers); a child that leaves one vertex gets its allowed last ears from that
+//   table and its own ear (last_ear_below): distances gain only the paths along the ear and ring
+//   neighbours only the beads beside the merged beads of the classes the ear crosses. Its classes
+//   are never laid and its distances never searched again.
 // - Everything works on 64-bit rows: a graph is at most 64 words, an ear is a few bit writes, and
 //   a level's state (rows and cut classes) lives on the stack of the recursion.
 //
@@ -64,13 +70,26 @@ struct cut_classes {
                               // every c from count on
 };
 
+// What the children with one vertex left read of a graph with two or three vertices left, filled
+// vertex by vertex as they ask: with it a child is decided from its ear alone (last_ear_below).
+struct near_end_table {
+  int reach;           // maxcycle - 2: how far apart an open ear's ends may lie
+  mask ready;          // the vertices whose rows below are filled
+  bool beads_ready;    // whether `before` is filled
+  mask blocked[64];    // ring_neighbours of v
+  int top[64];         // the largest r with a ball[v][r] of its own
+  mask ball[64][64];   // ball[v][r]: the vertices within r of v, for r <= top[v]
+  mask before[64][65]; // before[c][i]: the vertices of class c's beads 0..i-1
+};
+
 struct search_state {
   int n;
   ear_bound bound;
   const search_settings* settings;
   mask adj[64];
   u128 count;
-  task_collector* tasks; // set while the search is cut into tasks
+  task_collector* tasks;      // set while the search is cut into tasks
+  near_end_table near_end[2]; // for the graphs on the current path with two and three left
 };
 
 const mask* beads_of(const cut_classes& cc, int c) {
@@ -165,6 +184,148 @@ void value_completed(search_state& st, bool live) {
   }
 }
 
+// Fills the rows of x in t, for the graph on 0..next-1 with the classes cc.
+void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& cc, int next,
+                 int x) {
+  if (t.ready & bit(x)) return;
+  t.ready |= bit(x);
+  // Breadth-first from x; the search ends where the balls stop growing.
+  const mask placed = low_bits(next);
+  mask* ball = t.ball[x];
+  mask seen = bit(x);
+  mask frontier = seen;
+  ball[0] = seen;
+  int d = 0;
+  while (d < t.reach && frontier && seen != placed) {
+    mask reached = 0;
+    for (mask f = frontier; f; f &= f - 1) reached |= st.adj[lowest(f)];
+    frontier = reached & placed & ~seen;
+    seen |= frontier;
+    ball[++d] = seen;
+  }
+  t.top[x] = d;
+  t.blocked[x] = ring_neighbours(cc, x);
+}
+
+// The vertices within r of x, x filled.
+mask ball_around(const near_end_table& t, int x, int r) {
+  return t.ball[x][std::min(r, t.top[x])];
+}
+
+// The distance from x (filled) to v, which lies within reach.
+int distance(const near_end_table& t, int x, int v) {
+  int d = 0;
+  while (!((t.ball[x][d] >> v) & 1U)) d++;
+  return d;
+}
+
+// The distance from x (filled) to v, or more than reach.
+int distance_or_far(const near_end_table& t, int x, int v) {
+  if (!((ball_around(t, x, t.reach) >> v) & 1U)) return t.reach + 1;
+  return distance(t, x, v);
+}
+
+void fill_beads(near_end_table& t, const cut_classes& cc) {
+  if (t.beads_ready) return;
+  t.beads_ready = true;
+  for (int c = 0; c < cc.count; c++) {
+    const mask* beads = beads_of(cc, c);
+    t.before[c][0] = 0;
+    for (int i = 0; i < cc.size[c]; i++) t.before[c][i + 1] = t.before[c][i] | beads[i];
+  }
+}
+
+// An ear of s <= 2 vertices from j0 to k0 that leaves one vertex to place, and the last ears
+// below it, decided from the parent's table without laying the child's classes or searching its
+// distances again. The ear's own class (the old graph, then each new vertex alone) makes every
+// new vertex a ring neighbour of the old graph and of the other, so only pairs of old vertices
+// take the last ear, and for those the child differs from the parent only by
+//  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
+//    with j0 and k0 swapped);
+//  - the classes the ear crosses (j0 in bead a, k0 in bead b != a): each splits into the ring of
+//    the beads from b round to a merged with the ear, followed by the beads after a up to before
+//    b, and the ring of the beads from a round to b merged with the ear, followed by the rest.
+//    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
+//    two beads either side of it. A class the ear does not cross changes nothing between old
+//    vertices.
+void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, int next, int s,
+                    int j0, int k0, bool live) {
+  const mask old = low_bits(next);
+  struct split {
+    mask merged_b_to_a, beside_b_to_a, merged_a_to_b, beside_a_to_b;
+  };
+  split splits[64];
+  int nsplits = 0;
+  // Eight classes at a time: the classes where j0 and k0 lie in different beads.
+  for (int w = 0; w < cc.count; w += 8) {
+    std::uint64_t at_j0, at_k0;
+    std::memcpy(&at_j0, cc.where[j0] + w, 8);
+    std::memcpy(&at_k0, cc.where[k0] + w, 8);
+    if (at_j0 != at_k0) fill_beads(t, cc);
+    for (int c = w; at_j0 != at_k0 && c < std::min(w + 8, cc.count); c++) {
+      int a = cc.where[j0][c];
+      int b = cc.where[k0][c];
+      if (a == b) continue;
+      const mask* ring = cc.ring + cc.start[c]; // bead i at ring[i + 1], its neighbours either side
+      const mask* before = t.before[c];
+      mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
+      mask ends = ring[a + 1] | ring[b + 1];
+      splits[nsplits++] =
+          split{(old & ~a_to_b) | ends, ring[a + 2] | ring[b], a_to_b, ring[b + 2] | ring[a]};
+    }
+  }
+  ear_bounds bounds;
+  if (live) {
+    lay_ear_rows(st.adj, next, s, j0, k0, true);
+    live = value_level(st.adj, next + s, 1, st.settings->rule, bounds);
+    if (!live) lay_ear_rows(st.adj, next, s, j0, k0, false);
+  }
+  const int reach = t.reach;
+  for (int j = std::max(1, j0); j < next; j++) {
+    mask ks = low_bits(j) & ~st.adj[j];
+    if (j == j0) ks &= ~low_bits(k0);
+    if (!ks) continue;
+    fill_vertex(st, t, cc, next, j);
+    ks &= ~t.blocked[j];
+    if (!ks) continue;
+    mask near = ball_around(t, j, reach);
+    int via = distance_or_far(t, j, j0) + s + 1;
+    if (via <= reach) {
+      fill_vertex(st, t, cc, next, k0);
+      near |= ball_around(t, k0, reach - via);
+    }
+    via = distance_or_far(t, j, k0) + s + 1;
+    if (via <= reach) {
+      fill_vertex(st, t, cc, next, j0);
+      near |= ball_around(t, j0, reach - via);
+    }
+    ks &= near;
+    for (int i = 0; i < nsplits && ks; i++) {
+      const split& sp = splits[i];
+      const mask in = bit(j);
+      if (sp.merged_b_to_a & in) ks &= ~sp.beside_b_to_a;
+      if (sp.beside_b_to_a & in) ks &= ~sp.merged_b_to_a;
+      if (sp.merged_a_to_b & in) ks &= ~sp.beside_a_to_b;
+      if (sp.beside_a_to_b & in) ks &= ~sp.merged_a_to_b;
+    }
+    if (!live) {
+      st.count += static_cast<u128>(std::popcount(ks));
+      continue;
+    }
+    for (; ks; ks &= ks - 1) {
+      int k = lowest(ks);
+      if (!ear_may_win(bounds, 1, j, k)) {
+        st.count++;
+        continue;
+      }
+      lay_ear_rows(st.adj, next + s, 1, j, k, true);
+      value_completed(st, true);
+      lay_ear_rows(st.adj, next + s, 1, j, k, false);
+    }
+  }
+  if (live) lay_ear_rows(st.adj, next, s, j0, k0, false);
+}
+
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
 // While tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
@@ -195,10 +356,20 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
   else if (live)
     live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
+  // With two or three vertices left, a child with one left is decided from the table.
+  near_end_table* table = nullptr;
+  if ((left == 2 || left == 3) && !st.tasks) {
+    table = &st.near_end[left - 2];
+    table->reach = maxcycle - 2;
+    table->ready = 0;
+    table->beads_ready = false;
+  }
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
       st.count++;
+    else if (table && next + s == n - 1)
+      last_ear_below(st, *table, cc, next, s, j, k, child_live);
     else
       child(st, cc, next, maxcycle, s, j, k, child_live);
   };
@@ -229,12 +400,16 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     mask ks = low_bits(j) & ~st.adj[j];
     if (j == minadd.first) ks &= ~low_bits(minadd.second);
     if (!ks) continue;
-    ks &= ~ring_neighbours(cc, j);
-    if (!ks) continue;
-    int layers = 0;
-    if (!longest) {
-      layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
-      ks &= ball_of(layer, layers);
+    const bool from_table = table && !longest;
+    if (from_table) {
+      fill_vertex(st, *table, cc, next, j);
+      ks &= ~table->blocked[j] & ball_around(*table, j, table->reach);
+    } else {
+      ks &= ~ring_neighbours(cc, j);
+      if (ks && !longest) {
+        int layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
+        ks &= ball_of(layer, layers);
+      }
     }
     if (!ks) continue;
     if (count_only) {
@@ -244,7 +419,9 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     for (; ks; ks &= ks - 1) {
       int k = lowest(ks);
       int entry = 0;
-      if (longest)
+      if (from_table)
+        entry = distance(*table, j, k);
+      else if (longest)
         entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
       else
         entry = layer_of(layer, k);

@@ -134,10 +134,17 @@ INSTANTIATE_TEST_SUITE_P(Programs, FastSearch,
                                          search_case{"plainsearch", &plain_engine, 8},
                                          search_case{"plainsearch", &plain_engine, 7, false},
                                          search_case{"plainsearch", &plain_engine, 8, true, 20000},
+                                         // Two and three vertices left at the start cycle:
+                                         // the last ears are decided from the cycle's table.
+                                         search_case{"ordersearch", &ordered_shortest_engine, 5},
                                          search_case{"ordersearch", &ordered_shortest_engine, 6},
+                                         search_case{"ordersearch", &ordered_shortest_engine, 7},
                                          search_case{"ordersearch", &ordered_shortest_engine, 8},
                                          search_case{"ordersearch", &ordered_shortest_engine, 10},
+                                         search_case{"longsearch", &ordered_longest_engine, 5},
+                                         search_case{"longsearch", &ordered_longest_engine, 6},
                                          search_case{"longsearch", &ordered_longest_engine, 7},
+                                         search_case{"longsearch", &ordered_longest_engine, 8},
                                          search_case{"longsearch", &ordered_longest_engine, 9},
                                          search_case{"longsearch", &ordered_longest_engine, 10}),
                          [](const auto& info) { return name_of(info.param); });
