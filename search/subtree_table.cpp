@@ -33,15 +33,14 @@ std::uint64_t hash_key(const std::uint64_t* key, int words) {
   return h;
 }
 
-// A slot: key words, the task that stored it, then the count's low and high words.
-std::size_t stride_of(int words) {
-  return static_cast<std::size_t>(words) + 3;
+// A slot: key words, the count or claim, then the stamp if the table keeps stamps.
+std::size_t stride_of(const subtree_table& table, int words) {
+  return static_cast<std::size_t>(words) + 1 + (table.stamps ? 1 : 0);
 }
 
 // The slot holding the key, or the empty slot where it belongs.
-std::uint64_t* probe(std::vector<std::uint64_t>& slots, const std::uint64_t* key, int words,
-                     std::uint64_t hash) {
-  std::size_t stride = stride_of(words);
+std::uint64_t* probe(std::vector<std::uint64_t>& slots, std::size_t stride,
+                     const std::uint64_t* key, int words, std::uint64_t hash) {
   std::size_t capacity = slots.size() / stride;
   for (std::size_t at = hash & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
     std::uint64_t* slot = slots.data() + at * stride;
@@ -54,17 +53,18 @@ std::uint64_t* probe(std::vector<std::uint64_t>& slots, const std::uint64_t* key
 
 } // namespace
 
-void reset_table(subtree_table& table, std::size_t budget) {
+void reset_table(subtree_table& table, std::size_t budget, bool stamps) {
   for (int i = 0; i < subtree_table::stripe_count; i++) {
     subtree_table::stripe& part = table.stripes[i];
     for (auto& level : part.slots) std::vector<std::uint64_t>().swap(level);
     for (auto& used : part.used) used = 0;
   }
   table.budget = budget;
+  table.stamps = stamps;
   table.bytes = 0;
 }
 
-// The stamp word: the task that stored the count, or, with this bit, the task searching it.
+// The count word: the count, or, with this bit, the task searching it.
 constexpr std::uint64_t searching = std::uint64_t{1} << 63;
 constexpr std::uint64_t released = ~std::uint64_t{0};
 
@@ -91,10 +91,12 @@ located locate(subtree_table& table, int m, int maxcycle, const mask* canonical)
 
 // Makes room for one more key at level m when the budget allows; false when the level is full.
 bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int words) {
-  std::size_t stride = stride_of(words);
+  std::size_t stride = stride_of(table, words);
   std::vector<std::uint64_t>& slots = part.slots[m];
   std::size_t capacity = slots.size() / stride;
-  if (2 * (part.used[m] + 1) <= capacity) return true;
+  // Up to two thirds full: linear probing stays short, and the table half the size of one kept
+  // at most half full.
+  if (3 * (part.used[m] + 1) <= 2 * capacity) return true;
   // Double the table when the budget allows; otherwise fill it up to three quarters.
   std::size_t grown = capacity ? 2 * capacity : 64;
   std::size_t more = (grown - capacity) * stride * sizeof(std::uint64_t);
@@ -107,8 +109,9 @@ bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int 
   for (std::size_t i = 0; i < capacity; i++) {
     const std::uint64_t* slot = old.data() + i * stride;
     if (slot[0] != 0)
-      std::copy(slot, slot + stride,
-                probe(slots, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
+      std::copy(
+          slot, slot + stride,
+          probe(slots, stride, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
   }
   return true;
 }
@@ -119,30 +122,32 @@ table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask
                            std::uint64_t task, std::uint64_t limit, bool may_wait, u128& count) {
   located at = locate(table, m, maxcycle, canonical);
   const int words = at.words;
+  const std::size_t stride = stride_of(table, words);
   for (int pause_us = 20;; pause_us = std::min(pause_us * 2, 1000)) {
     {
       std::lock_guard<std::mutex> hold(at.part->lock);
+      std::vector<std::uint64_t>& slots = at.part->slots[m];
       std::uint64_t* slot =
-          at.part->slots[m].empty() ? nullptr : probe(at.part->slots[m], at.key, words, at.spread);
+          slots.empty() ? nullptr : probe(slots, stride, at.key, words, at.spread);
       if (!slot || slot[0] == 0) {
         if (!room_for_one(table, *at.part, m, words)) return table_answer::free;
-        slot = probe(at.part->slots[m], at.key, words, at.spread);
+        slot = probe(slots, stride, at.key, words, at.spread);
         at.part->used[m]++;
         std::copy(at.key, at.key + words, slot);
         slot[words] = searching | task;
         return table_answer::claimed;
       }
-      std::uint64_t stamp = slot[words];
-      if (!(stamp & searching)) {
-        if (stamp > limit) return table_answer::free;
-        count = (u128{slot[words + 2]} << 64) | slot[words + 1];
+      std::uint64_t value = slot[words];
+      if (!(value & searching)) {
+        if (table.stamps && slot[words + 1] > limit) return table_answer::free;
+        count = value;
         return table_answer::counted;
       }
-      if (stamp == released) { // its searcher gave up: take it over
+      if (value == released) { // its searcher gave up: take it over
         slot[words] = searching | task;
         return table_answer::claimed;
       }
-      if ((stamp & ~searching) > limit) return table_answer::free;
+      if ((value & ~searching) > limit) return table_answer::free;
       if (!may_wait) return table_answer::busy;
     }
     // Another thread is searching this class: its count comes soon enough.
@@ -153,7 +158,8 @@ table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask
 void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical) {
   located at = locate(table, m, maxcycle, canonical);
   std::lock_guard<std::mutex> hold(at.part->lock);
-  std::uint64_t* slot = probe(at.part->slots[m], at.key, at.words, at.spread);
+  std::uint64_t* slot =
+      probe(at.part->slots[m], stride_of(table, at.words), at.key, at.words, at.spread);
   if (slot[0] != 0 && (slot[at.words] & searching)) slot[at.words] = released;
 }
 
@@ -161,20 +167,24 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
                  std::uint64_t task, u128 count) {
   located at = locate(table, m, maxcycle, canonical);
   const int words = at.words;
+  const std::size_t stride = stride_of(table, words);
   std::lock_guard<std::mutex> hold(at.part->lock);
-  std::uint64_t* slot =
-      at.part->slots[m].empty() ? nullptr : probe(at.part->slots[m], at.key, words, at.spread);
+  std::vector<std::uint64_t>& slots = at.part->slots[m];
+  std::uint64_t* slot = slots.empty() ? nullptr : probe(slots, stride, at.key, words, at.spread);
+  if (count >= searching) { // too large for the count word: the class is searched again
+    if (slot && slot[0] != 0 && (slot[words] & searching)) slot[words] = released;
+    return;
+  }
   if (!slot || slot[0] == 0) {
     if (!room_for_one(table, *at.part, m, words)) return;
-    slot = probe(at.part->slots[m], at.key, words, at.spread);
+    slot = probe(slots, stride, at.key, words, at.spread);
     at.part->used[m]++;
     std::copy(at.key, at.key + words, slot);
-  } else if (!(slot[words] & searching) && slot[words] <= task) {
-    return; // an earlier task's count is there already
+  } else if (!(slot[words] & searching) && (!table.stamps || slot[words + 1] <= task)) {
+    return; // the class's count is there already (with stamps: an earlier task's)
   }
-  slot[words] = task;
-  slot[words + 1] = static_cast<std::uint64_t>(count);
-  slot[words + 2] = static_cast<std::uint64_t>(count >> 64);
+  slot[words] = static_cast<std::uint64_t>(count);
+  if (table.stamps) slot[words + 1] = task;
 }
 
 std::size_t default_table_budget() {

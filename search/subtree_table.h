@@ -13,8 +13,10 @@
 
 // The keys are spread over stripes, each with its own lock and one open-addressing table per
 // number of placed vertices. A slot holds the key (the start cycle's length in the low byte, then
-// the upper triangle of the canonical adjacency matrix), the number of the task that stored it,
-// and the count; a zero first word marks an empty slot.
+// the upper triangle of the canonical adjacency matrix), one word for the count or the claim of
+// the task searching it, and, only where the order of tasks matters, the number of the task that
+// stored the count; a zero first word marks an empty slot. A count of 2^63 or more is not stored
+// (such a subtree is searched again: exact, and rare enough not to cost).
 struct subtree_table {
   static constexpr int stripe_count = 64;
   struct stripe {
@@ -24,11 +26,13 @@ struct subtree_table {
   };
   std::unique_ptr<stripe[]> stripes = std::make_unique<stripe[]>(stripe_count);
   std::size_t budget = 0;             // bytes the tables may take together
+  bool stamps = false;                // whether slots record the task that stored the count
   std::atomic<std::size_t> bytes = 0; // bytes they take
 };
 
-// Empties the table and sets its budget.
-void reset_table(subtree_table& table, std::size_t budget);
+// Empties the table and sets its budget; with `stamps`, counts are stamped with their task, for
+// callers that pass a reuse limit below the last task.
+void reset_table(subtree_table& table, std::size_t budget, bool stamps);
 
 enum class table_answer {
   counted, // the count is known
