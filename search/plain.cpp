@@ -13,7 +13,11 @@
 //   winning graph (or the run would have ended there); with --all, where the run goes on past
 //   winners, a count is reused only where the winners below it are already listed (order_matters).
 // - Counting without laying: at the last level the allowed ears are counted by popcounts of
-//   breadth-first balls, both orientations at once, unless their graphs may win.
+//   breadth-first balls, both orientations at once, unless their graphs may win. A graph with two
+//   or three vertices left keeps the balls of all its vertices (near_end_table), and a child that
+//   leaves one vertex and cannot win is counted from them and its ear alone, without being laid
+//   (count_last_level): its ear adds only the paths along it. Both orientations of an open ear
+//   give the same child, so it is counted once and doubled.
 // - The bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
 //   completed graphs are only counted, never valued.
 // - Threads share the table: a class another thread is searching is put off, then searched
@@ -35,15 +39,88 @@ namespace {
 
 subtree_table table;
 
+// Breadth-first balls around every vertex of a graph with two or three vertices left, up to the
+// farthest distance an open ear may span: a child with one vertex left counts its last ears from
+// these and its own ear alone (count_last_level).
+struct near_end_table {
+  int reach;                 // maxcycle - 1
+  int top[64];               // the largest r with a ball[v][r] of its own
+  mask ball[64][64];         // ball[v][r]: the vertices within r of v, for r <= top[v]
+  std::uint8_t dist[64][64]; // min(distance, reach + 1)
+};
+
+void fill_table(near_end_table& t, const mask* adj, int next, int reach) {
+  const mask placed = low_bits(next);
+  t.reach = reach;
+  for (int x = 0; x < next; x++) {
+    mask* ball = t.ball[x];
+    mask seen = bit(x);
+    mask frontier = seen;
+    ball[0] = seen;
+    int d = 0;
+    while (d < reach && frontier && seen != placed) {
+      mask reached = 0;
+      for (mask f = frontier; f; f &= f - 1) reached |= adj[lowest(f)];
+      frontier = reached & placed & ~seen;
+      seen |= frontier;
+      ball[++d] = seen;
+    }
+    t.top[x] = d;
+    std::fill(t.dist[x], t.dist[x] + next, static_cast<std::uint8_t>(reach + 1));
+    for (int r = d; r >= 0; r--)
+      for (mask f = ball[r]; f; f &= f - 1) t.dist[x][lowest(f)] = static_cast<std::uint8_t>(r);
+  }
+}
+
+// The vertices within r of x; none for r < 0.
+mask ball_around(const near_end_table& t, int x, int r) {
+  return r < 0 ? 0 : t.ball[x][std::min(r, t.top[x])];
+}
+
+// The distance from x to v, or reach + 1 when it is larger than reach.
+int distance(const near_end_table& t, int x, int v) {
+  return t.dist[x][v];
+}
+
+// The completed graphs below the child that an ear of s <= 2 vertices from j0 to k0 (equal for a
+// closed ear) makes of the graph 0..next-1 when it leaves one vertex to place and cannot win:
+// twice the non-adjacent pairs within reach, as its level would count them. Between old vertices
+// the ear adds only the paths along it, d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the
+// same with j0 and k0 swapped); a new vertex reaches the old ones through the ear's ends.
+u128 count_last_level(const near_end_table& t, const mask* adj, int next, int s, int j0, int k0) {
+  const int reach = t.reach;
+  int pairs = 0;
+  for (int j = 1; j < next; j++) {
+    mask ks = low_bits(j) & ~adj[j];
+    if (!ks) continue;
+    mask near = ball_around(t, j, reach);
+    near |= ball_around(t, k0, reach - s - 1 - distance(t, j, j0));
+    near |= ball_around(t, j0, reach - s - 1 - distance(t, j, k0));
+    pairs += std::popcount(ks & near);
+  }
+  // The new vertices: next (joined to j0) and next + s - 1 (joined to k0), joined to each other
+  // when s = 2.
+  const mask from_j0 = ball_around(t, j0, reach - 1) | ball_around(t, k0, reach - s);
+  const mask from_k0 = ball_around(t, k0, reach - 1) | ball_around(t, j0, reach - s);
+  if (s == 1) {
+    pairs += std::popcount(from_j0 & ~bit(j0) & ~bit(k0));
+  } else {
+    pairs += std::popcount(from_j0 & ~bit(j0));
+    pairs += std::popcount(from_k0 & ~bit(k0));
+  }
+  return 2 * static_cast<u128>(pairs);
+}
+
 struct search_state {
   int n;
   const search_settings* settings;
   mask adj[64];
   u128 count;
-  subtree_table* table;      // null when subtrees are not reused
-  std::uint64_t task;        // the number of the task searched, stamped on stored counts
-  std::uint64_t reuse_limit; // counts stored by tasks numbered above it are not reused
-  task_collector* tasks;     // set while the search is cut into tasks
+  subtree_table* table;       // null when subtrees are not reused
+  std::uint64_t task;         // the number of the task searched, stamped on stored counts
+  std::uint64_t reuse_limit;  // counts stored by tasks numbered above it are not reused
+  task_collector* tasks;      // set while the search is cut into tasks
+  near_end_table near_end[2]; // for the graphs on the current path with two and three left
 };
 
 bool grow(search_state& st, int next, int maxcycle, bool live, bool defer = false);
@@ -129,11 +206,24 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
     int s, j, k;
   };
   std::vector<ear> later;
+  // With two or three vertices left, a child with one left that cannot win is counted from the
+  // table.
+  near_end_table* table = nullptr;
+  if ((left == 2 || left == 3) && !st.tasks) {
+    table = &st.near_end[left - 2];
+    fill_table(*table, st.adj, next, maxcycle - 1);
+  }
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
       st.count++;
-    else if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
+    else if (table && next + s == n - 1 && !child_live) {
+      // Both orientations of an open ear make the same graph: counted once, twice.
+      if (j > k)
+        st.count += 2 * count_last_level(*table, st.adj, next, s, j, k);
+      else if (j == k)
+        st.count += count_last_level(*table, st.adj, next, s, j, k);
+    } else if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
       later.push_back(ear{s, j, k});
   };
 
@@ -161,16 +251,21 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
     // Counting needs each pair once: distances are symmetric and both orientations count.
     mask ks = (count_only ? low_bits(j) : placed & ~bit(j)) & ~st.adj[j];
     if (!ks) continue;
-    int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
-    ks &= ball_of(layer, layers);
+    if (table) {
+      ks &= ball_around(*table, j, table->reach);
+    } else {
+      int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
+      ks &= ball_of(layer, layers);
+    }
     if (count_only) {
       st.count += 2 * static_cast<u128>(std::popcount(ks));
       continue;
     }
     for (; ks; ks &= ks - 1) {
       int k = lowest(ks);
+      int entry = table ? distance(*table, j, k) : layer_of(layer, k);
       cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
-                                  static_cast<std::int8_t>(layer_of(layer, k))};
+                                  static_cast<std::int8_t>(entry)};
     }
   }
   for (int s = 1; s <= left; s++) {
