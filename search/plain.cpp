@@ -18,6 +18,9 @@
 //   leaves one vertex and cannot win is counted from them and its ear alone, without being laid
 //   (count_last_level): its ear adds only the paths along it. Both orientations of an open ear
 //   give the same child, so it is counted once and doubled.
+// - Mirrored ears: the open ears from j to k and from k to j make the same graph (the ear's
+//   vertices in reverse order), so where neither may win the subtree below one is counted twice
+//   and the other is not looked up.
 // - The bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
 //   completed graphs are only counted, never valued.
 // - Threads share the table: a class another thread is searching is put off, then searched
@@ -204,6 +207,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
   // Ears put off because another thread was searching their graph's class.
   struct ear {
     int s, j, k;
+    bool twice; // counted for its mirror too
   };
   std::vector<ear> later;
   // With two or three vertices left, a child with one left that cannot win is counted from the
@@ -223,8 +227,18 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
         st.count += 2 * count_last_level(*table, st.adj, next, s, j, k);
       else if (j == k)
         st.count += count_last_level(*table, st.adj, next, s, j, k);
-    } else if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
-      later.push_back(ear{s, j, k});
+    } else if (child_live || j == k || st.tasks) {
+      if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
+        later.push_back(ear{s, j, k, false});
+    } else if (j > k) {
+      // The open ear from k to j makes the same graph with the ear's vertices in reverse order:
+      // its count, twice, without looking its class up again.
+      const u128 before_ear = st.count;
+      if (child(st, next, maxcycle, s, j, k, false, true))
+        st.count += st.count - before_ear;
+      else
+        later.push_back(ear{s, j, k, true});
+    }
   };
 
   if (left > 1) {
@@ -277,7 +291,11 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
     }
     if (!any) break;
   }
-  for (ear e : later) child(st, next, maxcycle, e.s, e.j, e.k, false);
+  for (ear e : later) {
+    const u128 before_ear = st.count;
+    child(st, next, maxcycle, e.s, e.j, e.k, false);
+    if (e.twice) st.count += st.count - before_ear;
+  }
   if (keyed) {
     store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
     claim.table = nullptr;
