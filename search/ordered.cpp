@@ -68,6 +68,8 @@ struct cut_classes {
   mask ring[256];             // a minimal graph on n vertices has at most 2n - 3 edges
   std::uint8_t where[64][64]; // where[v][c]: the bead of class c that holds vertex v; 0 for
                               // every c from count on
+  mask blocked[64]; // ring_neighbours(v), kept up to date ear by ear; of the bits above v, only
+                    // those of vertices placed with v or before it are meant
 };
 
 // What the children with one vertex left read of a graph with two or three vertices left, filled
@@ -117,6 +119,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   std::copy(from.size, from.size + from.count, to.size);
   std::copy(from.ring, from.ring + pos, to.ring);
   std::memcpy(to.where, from.where, sizeof to.where[0] * static_cast<std::size_t>(placed));
+  std::copy(from.blocked, from.blocked + placed, to.blocked);
   for (mask f = fresh; f; f &= f - 1) std::memset(to.where[lowest(f)], 0, sizeof to.where[0]);
   // Writes the beads given in ring order as class d at ring position `at`, with its copies of
   // the first and last bead, and records where the vertices of beads `indexed`.. lie (those
@@ -157,6 +160,14 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
         if (i == from_bead) break;
       }
       for (int i = after(from_bead); i != to_bead; i = after(i)) arc[len++] = beads[i];
+      // Old vertices are ring neighbours in the child where they were in the parent, and also
+      // where one lies in the merged bead and the other in a bead beside it.
+      if (len > 1) {
+        mask merged = arc[0] & ~fresh;
+        mask beside = arc[1] | arc[len - 1];
+        for (mask f = merged; f; f &= f - 1) to.blocked[lowest(f)] |= beside;
+        for (mask f = beside; f; f &= f - 1) to.blocked[lowest(f)] |= merged;
+      }
       if (pass == 0) {
         put_class(c, from.start[c], arc, len, 0);
       } else {
@@ -172,6 +183,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   own[len++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
   put_class(to.count++, pos, own, len, 1);
+  for (mask f = fresh; f; f &= f - 1) to.blocked[lowest(f)] = ring_neighbours(to, lowest(f));
 }
 
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
@@ -204,7 +216,7 @@ void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& c
     ball[++d] = seen;
   }
   t.top[x] = d;
-  t.blocked[x] = ring_neighbours(cc, x);
+  t.blocked[x] = cc.blocked[x];
 }
 
 // The vertices within r of x, x filled.
@@ -405,7 +417,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
       fill_vertex(st, *table, cc, next, j);
       ks &= ~table->blocked[j] & ball_around(*table, j, table->reach);
     } else {
-      ks &= ~ring_neighbours(cc, j);
+      ks &= ~cc.blocked[j];
       if (ks && !longest) {
         int layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
         ks &= ball_of(layer, layers);
@@ -454,6 +466,7 @@ void lay_start(search_state& st, int c, cut_classes& cycle) {
   lay_cycle_rows(st.adj, c);
   cycle.ring[0] = bit(c - 1);
   cycle.ring[c + 1] = bit(0);
+  for (int v = 0; v < c; v++) cycle.blocked[v] = ring_neighbours(cycle, v);
 }
 
 thread_local search_state state;
