@@ -21,11 +21,13 @@
 //   completed graphs are only counted, never valued; at the last level they are counted in bulk
 //   (popcounts of the allowed pairs) without being laid.
 // - The last level is decided from the level above it. A graph with two or three vertices left
-//   keeps a table, filled vertex by vertex as asked (near_end_table: ring neighbours, balls of
-//   breadth-first layers); a child that leaves one vertex gets its allowed last ears from that
-//   table and its own ear (last_ear_below): distances gain only the paths along the ear and ring
-//   neighbours only the beads beside the merged beads of the classes the ear crosses. Its classes
-//   are never laid and its distances never searched again.
+//   keeps a table of breadth-first balls, filled vertex by vertex as asked and only as far as
+//   that vertex's own ears need (near_end_table); a child that leaves one vertex gets its allowed
+//   last ears from that table and its own ear (last_ear_below): distances gain only the paths
+//   along the ear and ring neighbours only the beads beside the merged beads of the classes the
+//   ear crosses. Its classes are never laid and its distances never searched again.
+// - Every vertex's ring neighbours are kept in the classes and brought up to date by each ear
+//   (add_ear) by the same rule, instead of being read class by class at every level.
 // - Everything works on 64-bit rows: a graph is at most 64 words, an ear is a few bit writes, and
 //   a level's state (rows and cut classes) lives on the stack of the recursion.
 //
@@ -76,11 +78,12 @@ struct cut_classes {
 // vertex by vertex as they ask: with it a child is decided from its ear alone (last_ear_below).
 struct near_end_table {
   int reach;           // maxcycle - 2: how far apart an open ear's ends may lie
-  mask ready;          // the vertices whose rows below are filled
+  mask ready;          // the vertices whose balls are filled as far as their own ears ask
+  mask whole;          // the vertices whose balls are filled for every vertex
   bool beads_ready;    // whether `before` is filled
-  mask blocked[64];    // ring_neighbours of v
   int top[64];         // the largest r with a ball[v][r] of its own
-  mask ball[64][64];   // ball[v][r]: the vertices within r of v, for r <= top[v]
+  mask ball[64][64];   // ball[v][r]: the vertices within r of v, for r <= top[v]; for a vertex
+                       // that is only ready, exact on the vertices its own ears may reach
   mask before[64][65]; // before[c][i]: the vertices of class c's beads 0..i-1
 };
 
@@ -197,18 +200,24 @@ void value_completed(search_state& st, bool live) {
 }
 
 // Fills the rows of x in t, for the graph on 0..next-1 with the classes cc.
-void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& cc, int next,
-                 int x) {
-  if (t.ready & bit(x)) return;
+void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& cc, int next, int x,
+                 bool whole = false) {
+  if ((whole ? t.whole : t.ready) & bit(x)) return;
   t.ready |= bit(x);
-  // Breadth-first from x; the search ends where the balls stop growing.
   const mask placed = low_bits(next);
+  // Breadth-first from x, until the balls stop growing or, unless whole, every vertex that may
+  // take an ear from x (lower, not adjacent, not a ring neighbour) is reached.
+  mask wanted = placed;
+  if (whole)
+    t.whole |= bit(x);
+  else
+    wanted = low_bits(x) & ~st.adj[x] & ~cc.blocked[x];
   mask* ball = t.ball[x];
   mask seen = bit(x);
   mask frontier = seen;
   ball[0] = seen;
   int d = 0;
-  while (d < t.reach && frontier && seen != placed) {
+  while (d < t.reach && frontier && (wanted & ~seen)) {
     mask reached = 0;
     for (mask f = frontier; f; f &= f - 1) reached |= st.adj[lowest(f)];
     frontier = reached & placed & ~seen;
@@ -216,7 +225,6 @@ void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& c
     ball[++d] = seen;
   }
   t.top[x] = d;
-  t.blocked[x] = cc.blocked[x];
 }
 
 // The vertices within r of x, x filled.
@@ -293,25 +301,10 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
     if (!live) lay_ear_rows(st.adj, next, s, j0, k0, false);
   }
   const int reach = t.reach;
+  bool ends_whole = false;
   for (int j = std::max(1, j0); j < next; j++) {
-    mask ks = low_bits(j) & ~st.adj[j];
+    mask ks = low_bits(j) & ~st.adj[j] & ~cc.blocked[j];
     if (j == j0) ks &= ~low_bits(k0);
-    if (!ks) continue;
-    fill_vertex(st, t, cc, next, j);
-    ks &= ~t.blocked[j];
-    if (!ks) continue;
-    mask near = ball_around(t, j, reach);
-    int via = distance_or_far(t, j, j0) + s + 1;
-    if (via <= reach) {
-      fill_vertex(st, t, cc, next, k0);
-      near |= ball_around(t, k0, reach - via);
-    }
-    via = distance_or_far(t, j, k0) + s + 1;
-    if (via <= reach) {
-      fill_vertex(st, t, cc, next, j0);
-      near |= ball_around(t, j0, reach - via);
-    }
-    ks &= near;
     for (int i = 0; i < nsplits && ks; i++) {
       const split& sp = splits[i];
       const mask in = bit(j);
@@ -320,6 +313,22 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
       if (sp.merged_a_to_b & in) ks &= ~sp.beside_a_to_b;
       if (sp.beside_a_to_b & in) ks &= ~sp.merged_a_to_b;
     }
+    if (!ks) continue;
+    fill_vertex(st, t, cc, next, j);
+    mask near = ball_around(t, j, reach);
+    if (ks & ~near) {
+      // Paths along the ear, from the whole balls of its ends.
+      if (!ends_whole) {
+        fill_vertex(st, t, cc, next, j0, true);
+        fill_vertex(st, t, cc, next, k0, true);
+        ends_whole = true;
+      }
+      int via = distance_or_far(t, j0, j) + s + 1;
+      if (via <= reach) near |= ball_around(t, k0, reach - via);
+      via = distance_or_far(t, k0, j) + s + 1;
+      if (via <= reach) near |= ball_around(t, j0, reach - via);
+    }
+    ks &= near;
     if (!live) {
       st.count += static_cast<u128>(std::popcount(ks));
       continue;
@@ -374,6 +383,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     table = &st.near_end[left - 2];
     table->reach = maxcycle - 2;
     table->ready = 0;
+    table->whole = 0;
     table->beads_ready = false;
   }
   auto try_ear = [&](int s, int j, int k) {
@@ -415,7 +425,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     const bool from_table = table && !longest;
     if (from_table) {
       fill_vertex(st, *table, cc, next, j);
-      ks &= ~table->blocked[j] & ball_around(*table, j, table->reach);
+      ks &= ~cc.blocked[j] & ball_around(*table, j, table->reach);
     } else {
       ks &= ~cc.blocked[j];
       if (ks && !longest) {
