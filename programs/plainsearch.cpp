@@ -105,9 +105,9 @@ off; the output is the same).
            return std::string();
          }},
         {"--memory", "SIZE",
-         "bytes for the counts of searched partial graphs, e.g. 512M or 4G (default: a quarter "
-         "of the memory the process may use: physical memory, or its control group's limit, such "
-         "as a Slurm job's --mem, when lower)",
+         "bytes for the counts of searched partial graphs, e.g. 512M or 4G (default: three "
+         "quarters of the memory the process may use: physical memory, or its control group's "
+         "limit, such as a Slurm job's --mem, when lower)",
          option_role::run,
          [](const std::string& v, run_options& o) {
            o.memory = plainsearch::parse_size(v);

@@ -23,8 +23,9 @@ struct search_settings {
   // only what falls below it.
   long long (*floor)() = nullptr;
   // plainsearch: reuse the count of completed graphs below a partial graph for every later graph
-  // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is a
-  // quarter of physical memory); when it is full, new graphs are searched without being stored.
+  // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is
+  // three quarters of physical memory); when it is full, new graphs are searched without being
+  // stored.
   bool reuse = true;
   std::size_t table_bytes = 0;
   // Set when the order in which winning graphs are first met matters (every winning graph is

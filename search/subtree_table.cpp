@@ -189,5 +189,5 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
 
 std::size_t default_table_budget() {
   // The memory the process may really use: a batch job's limit is enforced, not advisory.
-  return memory_limit() / 4;
+  return memory_limit() / 4 * 3;
 }

@@ -56,6 +56,7 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
 // Gives up a claim whose search did not finish (a find or a stop ended it).
 void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical);
 
-// A quarter of the memory the process may use: physical memory, or its control group's limit
-// when that is lower (a Slurm job's --mem).
+// Three quarters of the memory the process may use (physical memory, or its control group's
+// limit when that is lower, as a Slurm job's --mem): the table grows only as far as the search
+// needs, and plainsearch 16 needs about 12 GB of it (README).
 std::size_t default_table_budget();
