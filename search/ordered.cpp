@@ -297,7 +297,7 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
   ear_bounds bounds;
   if (live) {
     lay_ear_rows(st.adj, next, s, j0, k0, true);
-    live = value_level(st.adj, next + s, 1, st.settings->rule, bounds);
+    live = value_level(st.adj, next + s, 1, rule_now(*st.settings), bounds);
     if (!live) lay_ear_rows(st.adj, next, s, j0, k0, false);
   }
   const int reach = t.reach;
