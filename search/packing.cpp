@@ -28,6 +28,16 @@ template <class T> T packing_sum(const mask* close, mask open, int shift, T* mar
   return total;
 }
 
+// Adds 1 to counts[size + |S|] for every set S of vertices of `open` that extends the chosen set
+// of `size` vertices to a 2-packing, and counts[size] for the chosen set itself.
+void count_by_size(const mask* close, mask open, int size, std::uint64_t* counts) {
+  counts[size]++;
+  for (; open; open &= open - 1) {
+    int v = lowest(open);
+    count_by_size(close, open & ~close[v] & ~(bit(v) - 1), size + 1, counts);
+  }
+}
+
 // Closed distance-2 neighbourhoods of the vertices 0..m-1.
 void close_rows(const mask* rows, int m, mask* close) {
   mask placed = low_bits(m);
@@ -59,6 +69,16 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   return total;
 }
 
+int pack_counts(const mask* rows, int m, std::uint64_t* counts) {
+  mask close[64];
+  close_rows(rows, m, close);
+  std::fill(counts, counts + m + 1, std::uint64_t{0});
+  count_by_size(close, low_bits(m), 0, counts);
+  int largest = m;
+  while (largest > 0 && counts[largest] == 0) largest--;
+  return largest;
+}
+
 u128 power_of_three(int r) {
   static const auto table = [] {
     std::array<u128, 64> t{};
@@ -79,4 +99,17 @@ u128 path_pp(int s) {
     return t;
   }();
   return table[s];
+}
+
+u128 cycle_pp(int c) {
+  // Vertex 0 in the packing: its four nearest vertices are out and the rest is a path of c - 5.
+  // Vertex 0 out: a path of c - 1 from 1 to c - 1, less the packings that hold both its ends,
+  // which lie at distance 2 through 0; those leave a path of c - 7 between their excluded
+  // neighbours. The terms need c >= 7; below that the walk is immediate.
+  if (c < 7) {
+    mask rows[7] = {};
+    lay_cycle_rows(rows, c);
+    return pack_value(rows, c);
+  }
+  return 16 * path_pp(c - 5) + 2 * path_pp(c - 1) - 32 * path_pp(c - 7);
 }

@@ -9,8 +9,15 @@ u128 pack_value(const mask* rows, int m);
 // The same, and marginal[v] = the part of the sum from packings that contain v.
 u128 pack_marginals(const mask* rows, int m, u128* marginal);
 
+// The 2-packings by size: counts[k] = p(k), the number of 2-packings of k vertices, for k up to
+// the largest size there is; returns that size. counts needs m + 1 entries.
+int pack_counts(const mask* rows, int m, std::uint64_t* counts);
+
 // 3^r for r <= 63.
 u128 power_of_three(int r);
 
-// pp value of the path on s vertices.
+// pp value of the path on s vertices, s <= 63.
 u128 path_pp(int s);
+
+// pp value of the cycle on c vertices, 3 <= c <= 64.
+u128 cycle_pp(int c);

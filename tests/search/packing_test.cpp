@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphs.h"
+#include "pp2p.h"
 
 namespace {
 
@@ -32,6 +33,88 @@ TEST(Packing, ValueOfLargeCycles) {
     EXPECT_EQ(pack_value(rows.data(), vertices), pp);
     for (int v = 1; v < vertices; v++) EXPECT_EQ(marginal[v], marginal[0]);
   }
+}
+
+TEST(Packing, CountsBySizeAgreeWithTheCounterAndTheDefinition) {
+  std::mt19937_64 rng(23);
+  for (int round = 0; round < 150; round++) {
+    int vertices = 1 + round % 14;
+    edge_list e = random_edges(rng, vertices, 0.05 + 0.05 * (round % 8));
+    std::vector<mask> rows = rows_of(vertices, e);
+    vvi lists = lists_of(vertices, e);
+    std::uint64_t counts[65];
+    int largest = pack_counts(rows.data(), vertices, counts);
+    vi expected = count_2pack(lists);
+    ASSERT_EQ(largest + 1, static_cast<int>(expected.size())) << round;
+    u128 pp = 0;
+    for (int k = 0; k <= largest; k++) {
+      ASSERT_EQ(counts[k], static_cast<std::uint64_t>(expected[k])) << round << " size " << k;
+      pp += static_cast<u128>(counts[k]) << (vertices - k);
+    }
+    ASSERT_EQ(pp, static_cast<u128>(brute_force_pp(lists))) << round;
+  }
+}
+
+TEST(Packing, CountsOfTheGraphsWithoutEdges) {
+  // Every set packs: p(k) is m choose k.
+  for (int m : {0, 1, 5, 20}) {
+    std::vector<mask> rows(64, 0);
+    std::uint64_t counts[65];
+    ASSERT_EQ(pack_counts(rows.data(), m, counts), m);
+    std::uint64_t binomial = 1;
+    for (int k = 0; k <= m; k++) {
+      EXPECT_EQ(counts[k], binomial) << m << " choose " << k;
+      binomial = k < m ? static_cast<std::uint64_t>(static_cast<u128>(binomial) * (m - k) / (k + 1))
+                       : binomial;
+    }
+  }
+}
+
+TEST(Packing, CycleValuesAgreeWithTheCounter) {
+  // The straightforward counter up to 34 vertices, the packing walk beyond (it is checked
+  // against the counter itself), both in the time the suite allows.
+  for (int c = 3; c <= 45; c++) {
+    if (c <= 34) {
+      vvi lists = lists_of(c, cycle_edges(0, c));
+      EXPECT_EQ(cycle_pp(c), static_cast<u128>(count_pp(lists))) << c;
+    } else {
+      std::vector<mask> rows = rows_of(c, cycle_edges(0, c));
+      EXPECT_EQ(cycle_pp(c), pack_value(rows.data(), c)) << c;
+    }
+  }
+  EXPECT_EQ(cycle_pp(45), u128{4275696382259494912ULL});
+}
+
+// The cycle's pp value from its definition as a ring of in/out choices: a packing of the cycle
+// is a ring where two members are at least three steps apart. Independent of the packing walk,
+// so it also covers 46..64, beyond the 64-bit counter.
+u128 ring_pp(int c) {
+  u128 total = 0;
+  for (int start = 0; start < 4; start++) { // the choices at vertices 0 and 1
+    // weight[s]: the sum so far, s the choices at the last two vertices (bit 0 the last).
+    u128 weight[4] = {};
+    if (start == 3) continue;
+    weight[start] = (start & 2 ? 1 : 2) * (start & 1 ? 1 : 2);
+    for (int v = 2; v < c; v++) {
+      u128 next[4] = {};
+      for (int s = 0; s < 4; s++) {
+        next[(s << 1) & 3] += 2 * weight[s];
+        if (s == 0) next[1] += weight[s];
+      }
+      std::copy(next, next + 4, weight);
+    }
+    for (int s = 0; s < 4; s++) {
+      // The last two vertices against vertices 0 and 1, across the wrap.
+      bool last = s & 1, before_last = s & 2, first = start & 2, second = start & 1;
+      if ((last && (first || second)) || (before_last && first)) continue;
+      total += weight[s];
+    }
+  }
+  return total;
+}
+
+TEST(Packing, CycleValuesUpToSixtyFourVertices) {
+  for (int c = 7; c <= 64; c++) EXPECT_EQ(cycle_pp(c), ring_pp(c)) << c;
 }
 
 TEST(Packing, PathValues) {
