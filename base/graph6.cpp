@@ -1,5 +1,7 @@
 #include "graph6.h"
 
+#include <utility>
+
 #include "nauty.h"
 
 std::string graph6_of(const std::uint64_t* rows, int m) {
@@ -28,4 +30,90 @@ std::optional<std::vector<std::uint64_t>> rows_of_graph6(const std::string& text
         rows[i] |= std::uint64_t{1} << j, rows[j] |= std::uint64_t{1} << i;
     }
   return rows;
+}
+
+namespace {
+
+constexpr char graph6_header[] = ">>graph6<<";
+constexpr char sparse6_header[] = ">>sparse6<<";
+
+bool fail(graph_line& into, std::string problem) {
+  into.problem = std::move(problem);
+  return false;
+}
+
+std::string shown_byte(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 33 && u <= 126) return std::string("'") + c + "'";
+  const char* digits = "0123456789abcdef";
+  return std::string("byte 0x") + digits[u >> 4] + digits[u & 15];
+}
+
+// nauty numbers the bits of a setword from the high end; rows number them from the low end.
+std::uint64_t reversed(std::uint64_t w) {
+  w = ((w >> 1) & 0x5555555555555555ULL) | ((w & 0x5555555555555555ULL) << 1);
+  w = ((w >> 2) & 0x3333333333333333ULL) | ((w & 0x3333333333333333ULL) << 2);
+  w = ((w >> 4) & 0x0f0f0f0f0f0f0f0fULL) | ((w & 0x0f0f0f0f0f0f0f0fULL) << 4);
+  return __builtin_bswap64(w);
+}
+
+} // namespace
+
+bool read_graph_line(std::string_view line, graph_line& into) {
+  into.problem.clear();
+  if (line.empty()) return fail(into, "empty line");
+  std::string_view text = line;
+  bool want_sparse = false, headed = false;
+  if (text.starts_with(">>")) {
+    if (text.starts_with(graph6_header)) {
+      text.remove_prefix(sizeof graph6_header - 1);
+    } else if (text.starts_with(sparse6_header)) {
+      text.remove_prefix(sizeof sparse6_header - 1);
+      want_sparse = true;
+    } else {
+      return fail(into, "a header other than >>graph6<< or >>sparse6<<");
+    }
+    headed = true;
+    if (text.empty()) return fail(into, "a header without a graph after it");
+  }
+  into.start = line.size() - text.size();
+  if (text[0] == ';') return fail(into, "incremental sparse6 (';'), which needs the graph before");
+  if (text[0] == '&') return fail(into, "digraph6 ('&'): directed graphs are not served");
+  bool sparse = text[0] == ':';
+  if (headed && sparse != want_sparse)
+    return fail(into, std::string(want_sparse ? sparse6_header : graph6_header) +
+                          " header before a " + (sparse ? "sparse6" : "graph6") + " string");
+  std::string_view body = text.substr(sparse ? 1 : 0);
+  // Every character of the string carries six bits plus 63, so lies in 63..126.
+  for (std::size_t i = 0; i < body.size(); i++)
+    if (body[i] < 63 || body[i] > 126)
+      return fail(into, "illegal character " + shown_byte(body[i]) + " at column " +
+                            std::to_string(line.size() - body.size() + i + 1));
+  if (body.empty()) return fail(into, "no vertex count after ':'");
+  std::size_t size_length = body[0] != 126 ? 1 : body.size() > 1 && body[1] == 126 ? 8 : 4;
+  if (body.size() < size_length) return fail(into, "truncated vertex count");
+  // nauty's graphsize returns an int, too narrow for the 36 bits of the longest form.
+  std::uint64_t declared = size_length == 1 ? body[0] - 63 : 0;
+  for (std::size_t i = size_length == 1 ? 1 : size_length - (size_length == 8 ? 6 : 3);
+       i < size_length; i++)
+    declared = declared << 6 | static_cast<std::uint64_t>(body[i] - 63);
+  if (declared > 64)
+    return fail(into, std::to_string(declared) + " vertices, more than the 64 served");
+  std::string buffer(text);
+  buffer += '\n';
+  int vertices = graphsize(buffer.data());
+  if (!sparse) {
+    std::size_t expected = G6BODYLEN(vertices);
+    std::size_t given = body.size() - size_length;
+    if (given != expected)
+      return fail(into, std::string(given < expected ? "truncated" : "overlong") +
+                            " graph6 string: " + std::to_string(given) +
+                            " characters after the vertex count, " + std::to_string(vertices) +
+                            " vertices take " + std::to_string(expected));
+  }
+  graph g[MAXN];
+  stringtograph(buffer.data(), g, 1);
+  into.vertices = static_cast<int>(vertices);
+  for (int v = 0; v < into.vertices; v++) into.rows[v] = reversed(g[v]) & ~(std::uint64_t{1} << v);
+  return true;
 }
