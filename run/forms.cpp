@@ -30,6 +30,10 @@ void write_graph_report(u128 pp, const mask* rows, int n, report_format form) {
   flush_out();
 }
 
+std::string dot_text(const mask* rows, int n) {
+  return dot_of(rows, n, "");
+}
+
 std::string share_text(u128 pp, u128 cycle) {
   // Hundredths of a percent, exactly: pp * 10^4 / cycle, half up.
   u128 hundredths = (pp * 20000 / cycle + 1) / 2;

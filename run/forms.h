@@ -26,3 +26,6 @@ std::string class_text(u128 pp, const mask* rows, int n, const list_style& style
 
 // pp as a percentage of `cycle` with two decimals, rounded half up: "90.74%".
 std::string share_text(u128 pp, u128 cycle);
+
+// The graph for Graphviz: "graph G {", every vertex, every edge, "}", one a line.
+std::string dot_text(const mask* rows, int n);

@@ -25,13 +25,6 @@ namespace {
 // costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
 
-// The cores this process may run on (a job scheduler may grant fewer than the machine has).
-int usable_cores() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
-  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
 // The task list: the graphs at the smallest depth below the start cycles that gives at least
 // `wanted` tasks. It depends only on the program and n.
 std::vector<search_task> split_search(const search_engine& engine, const search_settings& settings,
@@ -329,4 +322,10 @@ int run_tasks(const program_description& program, const search_settings& setting
     return exit_ok;
   }
   return finish_with_counts(results, options);
+}
+
+int usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }

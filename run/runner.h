@@ -47,3 +47,7 @@ int finish_listing(const std::vector<graph_class>& best, const run_options& opti
 // every task.
 int finish_with_counts(const std::vector<std::optional<task_result>>& results,
                        const run_options& options);
+
+// The cores this process may run on (a job scheduler may grant fewer than the machine has): what
+// -j 0 uses.
+int usable_cores();
