@@ -1,0 +1,107 @@
+// ppvalue: the pp value of every graph in a stream of nauty's graph6 or sparse6 lines, so that
+// any graph can be checked against the cycle, not only those the ear searches grow.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "exits.h"
+#include "output.h"
+#include "value_stream.h"
+#include "version.h"
+
+namespace {
+
+const char* const footer = R"(
+Input:
+  One graph a line, graph6 or sparse6 as nauty's tools write them (a line may open with the
+  header >>graph6<< or >>sparse6<<), from the files named or standard input ("-" too), at most
+  64 vertices. sparse6 loops are dropped and repeated edges count once. A line that is not such a
+  graph (an empty line, a damaged string, more than 64 vertices, a last line without its newline)
+  ends the run with one message naming the line, after every line before it, status 2;
+  --skip-bad skips and counts such lines instead.
+
+Output (standard output), one line a graph, in input order at any -j:
+  <pp> <share>% <graph as read>
+  pp is the sum over the 2-packings S of the graph (vertex sets pairwise at distance 3 or more,
+  the empty set included) of 2^(n - |S|); share is pp as a percentage of the pp value of the
+  cycle on the same n vertices, rounded down to two decimals (100.00 means at least the
+  cycle's), or "-" in place of "<share>%" when n < 3 and there is no cycle. --counts adds the
+  packing counts p(0) p(1) ... up to the largest packing; --format dot puts the graph for
+  Graphviz after each line. A closing summary goes to standard error: graphs read, valued and
+  skipped, the best pp value with its share and graph, the time and the rate.
+
+Exit status:
+  0  every line was read
+  1  standard output could not be written
+  2  bad command line, an input that cannot be opened or read, or a bad line (without --skip-bad)
+
+Examples:
+  nauty-geng -c -d2 10 | ppvalue --bridgeless --top 5    # the best bridgeless graphs on 10
+  nauty-geng -c -d2 8 | ppvalue --bridgeless --ties      # those at least as good as the 8-cycle
+  echo Dhc | ppvalue --counts                            # the 5-cycle: 112 100.00% Dhc 1 5
+  ppvalue -j 2 graphs.g6 > values.txt
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+  program_name = "ppvalue";
+  // A reader that goes away is a write error with a message and status 1, not a silent signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  stream_settings settings;
+  std::vector<std::string> inputs;
+  std::string form = "line";
+  std::size_t top = 0;
+
+  CLI::App app{"ppvalue: the pp value of every graph of a stream of graph6 or sparse6 lines, and "
+               "its share of the cycle's",
+               "ppvalue"};
+  app.set_version_flag("--version", std::string("ppvalue ") + version_text);
+  app.footer(footer);
+  app.add_option("FILE", inputs, "files of graphs, one a line (default: standard input)")
+      ->type_name("");
+  app.add_flag("--counts", settings.counts, "add the packing counts p(0) p(1) ... to each line");
+  app.add_option("--format", form, "line (default) or dot: each line followed by the graph")
+      ->type_name("FORM")
+      ->check(CLI::IsMember({"line", "dot"}));
+  app.add_flag("--beats-cycle", settings.beats_cycle,
+               "only graphs whose pp value is larger than the cycle's on their vertex count");
+  app.add_flag("--ties", settings.ties,
+               "only graphs whose pp value is at least the cycle's (--beats-cycle with ties)");
+  app.add_flag("--bridgeless", settings.bridgeless,
+               "skip graphs that are not connected or have a bridge (not valued)");
+  app.add_option("--top", top,
+                 "only the K best graphs by pp value, at the end (ties in input order)")
+      ->type_name("K")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_flag("--skip-bad", settings.skip_bad,
+               "skip lines that are not graphs, count them in the summary");
+  app.add_option("-j,--threads", settings.threads,
+                 "threads valuing graphs, 0 for every core (default 1)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 1 << 16));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::string message = e.what();
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    for (char& c : message)
+      if (c == '\n') c = ' ';
+    exit_with(exit_usage, message + " (see --help)");
+  }
+  if (form == "dot") settings.form = value_form::dot;
+  if (settings.ties) settings.beats_cycle = true;
+  if (top > 0) settings.top = top;
+
+  auto start = std::chrono::steady_clock::now();
+  stream_totals totals = value_stream(inputs, settings);
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  flush_out();
+  std::string summary = "ppvalue: " + stream_summary(totals, settings, seconds.count()) + "\n";
+  std::fputs(summary.c_str(), stderr);
+  return exit_ok;
+}
