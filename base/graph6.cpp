@@ -99,9 +99,21 @@ bool read_graph_line(std::string_view line, graph_line& into) {
     declared = declared << 6 | static_cast<std::uint64_t>(body[i] - 63);
   if (declared > 64)
     return fail(into, std::to_string(declared) + " vertices, more than the 64 served");
-  std::string buffer(text);
-  buffer += '\n';
-  int vertices = graphsize(buffer.data());
+  // nauty's readers take a string ended by a newline. Every graph6 string of at
+  // most 64 vertices fits the stack; a long sparse6 string goes to the heap.
+  char small[512];
+  std::string large;
+  char* terminated = small;
+  if (text.size() + 2 <= sizeof small) {
+    text.copy(small, text.size());
+    small[text.size()] = '\n';
+    small[text.size() + 1] = '\0';
+  } else {
+    large = text;
+    large += '\n';
+    terminated = large.data();
+  }
+  int vertices = graphsize(terminated);
   if (!sparse) {
     std::size_t expected = G6BODYLEN(vertices);
     std::size_t given = body.size() - size_length;
@@ -112,7 +124,7 @@ bool read_graph_line(std::string_view line, graph_line& into) {
                             " vertices take " + std::to_string(expected));
   }
   graph g[MAXN];
-  stringtograph(buffer.data(), g, 1);
+  stringtograph(terminated, g, 1);
   into.vertices = static_cast<int>(vertices);
   for (int v = 0; v < into.vertices; v++) into.rows[v] = reversed(g[v]) & ~(std::uint64_t{1} << v);
   return true;

@@ -1,4 +1,5 @@
-// graph6, the one text form of graphs that this project writes and reads.
+// graph6, the one text form of graphs that this project writes, and the lines of graph6 or
+// sparse6 that nauty's tools write, read.
 #pragma once
 
 #include <cstdint>
