@@ -29,12 +29,24 @@ Output (standard output), one line a graph, in input order at any -j:
   the empty set included) of 2^(n - |S|); share is pp as a percentage of the pp value of the
   cycle on the same n vertices, rounded down to two decimals (100.00 means at least the
   cycle's), or "-" in place of "<share>%" when n < 3 and there is no cycle. --counts adds the
-  packing counts p(0) p(1) ... up to the largest packing; --format dot puts the graph for
-  Graphviz after each line. A closing summary goes to standard error: graphs read, valued and
-  skipped, the best pp value with its share and graph, the time and the rate.
+  packing counts p(0) p(1) ... up to the largest packing; --format dot puts the graph after
+  each line in the dot form of the searches' reports, for Graphviz. The time to value a graph
+  grows with its number of 2-packings: large sparse graphs are slow.
+
+Filters, applied in this order:
+  --bridgeless skips (does not value) a graph that is not connected or has a bridge; the graph
+  on no vertices counts as not connected, one vertex alone passes. --beats-cycle keeps the
+  graphs whose pp value is larger than the cycle's on the same n, --ties (alone or with it)
+  those whose value is at least the cycle's; no graph of fewer than 3 vertices passes either.
+  --top K then writes, after the whole stream, the K best that passed, best first, ties in
+  input order.
+
+Summary (standard error, at the end): graphs read, valued, skipped by --bridgeless, passing
+  the cycle filter, bad lines skipped; the best pp value of every graph valued (the first of
+  equals), its share and its string; the wall time and the rate in graphs read per second.
 
 Exit status:
-  0  every line was read
+  0  every line was read (with --skip-bad: every line that is a graph)
   1  standard output could not be written
   2  bad command line, an input that cannot be opened or read, or a bad line (without --skip-bad)
 
