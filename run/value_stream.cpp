@@ -86,7 +86,7 @@ struct best_list {
   void prune() {
     std::sort(list.begin(), list.end(),
               [](const candidate& a, const candidate& b) { return a.before(b); });
-    if (list.size() >= keep) {
+    if (keep > 0 && list.size() >= keep) {
       list.resize(keep);
       full = true;
       bar = list.back().pp;
@@ -181,6 +181,7 @@ void value_batch(batch& b, const stream_settings& settings) {
 // Reads one input into batches of whole lines.
 struct reader {
   const input* from;
+  bool interactive;        // a terminal: each line is valued as soon as it is typed
   std::string carry;       // the start of a line not yet ended
   bool discarding = false; // inside an over-long line already reported
   bool ended = false;
@@ -221,6 +222,14 @@ struct reader {
         return b;
       }
       b->text.resize(old + static_cast<std::size_t>(got));
+      if (interactive && got > 0 && !discarding) {
+        std::size_t last = b->text.rfind('\n');
+        if (last != std::string::npos) {
+          carry.assign(b->text, last + 1);
+          b->text.resize(last + 1);
+          return b;
+        }
+      }
       if (discarding) {
         std::size_t newline_at = b->text.find('\n', scanned);
         if (newline_at == std::string::npos) {
@@ -262,6 +271,9 @@ struct writer {
     totals.valued += b.totals.valued;
     totals.shown += b.totals.shown;
     merge_best(totals, b.totals);
+    // Offered best first, every candidate comes after those offered before it in the order of
+    // the best, as may_enter needs: the earlier batches' in input order, this batch's by rank.
+    b.best.prune();
     for (candidate& c : b.best.list)
       if (best.may_enter(c.pp)) best.add(std::move(c));
   }
@@ -326,7 +338,7 @@ stream_totals value_stream(const std::vector<std::string>& names, const stream_s
 
   if (threads == 1) {
     for (const input& in : inputs) {
-      reader r{&in, {}, false, false};
+      reader r{&in, isatty(in.fd) == 1, {}, false, false};
       while (std::unique_ptr<batch> b = r.next()) {
         b->sequence = sequence++;
         value_batch(*b, settings);
@@ -372,7 +384,7 @@ stream_totals value_stream(const std::vector<std::string>& names, const stream_s
     };
     const std::size_t most_in_flight = 4 * static_cast<std::size_t>(threads);
     for (const input& in : inputs) {
-      reader r{&in, {}, false, false};
+      reader r{&in, isatty(in.fd) == 1, {}, false, false};
       while (std::unique_ptr<batch> b = r.next()) {
         b->sequence = sequence++;
         {

@@ -2,6 +2,7 @@
 // filters and the best graphs; bad input; threads; nauty's generator piped in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -260,6 +261,34 @@ TEST(PpValue, ThreadsGiveTheSameOutput) {
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.err, two.err);
   EXPECT_NE(one.err.find("line 6 of"), std::string::npos) << one.err;
+  std::remove(file.c_str());
+}
+
+TEST(PpValue, TopIsTheStableSortOfEveryLine) {
+  // Many small graphs, so many equal values, over several batches: the K best are the first K
+  // lines of the whole output sorted by pp value, equals in input order.
+  std::mt19937_64 rng(7);
+  std::string input;
+  for (int i = 0; i < 60000; i++) {
+    int vertices = 4 + i % 3;
+    input += graph6(vertices, random_edges(rng, vertices, 0.5)) + "\n";
+  }
+  std::string file = testing::TempDir() + "ppvalue_top.g6";
+  { std::ofstream(file, std::ios::binary) << input; }
+  program_result all = run_program(ppvalue, "", file);
+  ASSERT_EQ(all.status, 0) << all.err;
+  std::vector<std::string> lines = lines_of(all.out);
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return std::stoll(a) > std::stoll(b);
+  });
+  for (int k : {1, 50, 1000})
+    for (const char* threads : {"-j 1", "-j 2"}) {
+      program_result top =
+          run_program(ppvalue, "", file + " --top " + std::to_string(k) + " " + threads);
+      ASSERT_EQ(top.status, 0) << top.err;
+      EXPECT_EQ(lines_of(top.out), std::vector<std::string>(lines.begin(), lines.begin() + k))
+          << k << " " << threads;
+    }
   std::remove(file.c_str());
 }
 
