@@ -1,8 +1,19 @@
 #include "decimal.h"
 
+#include <cstdint>
+
 const char* to_decimal(u128 value, char (&buffer)[48]) {
   char* p = buffer + sizeof buffer;
   *--p = '\0';
+  // Division of 128 bits is a library call; most values fit 64 bits, where it is a multiply.
+  if (value <= ~std::uint64_t{0}) {
+    auto narrow = static_cast<std::uint64_t>(value);
+    do {
+      *--p = static_cast<char>('0' + static_cast<int>(narrow % 10));
+      narrow /= 10;
+    } while (narrow != 0);
+    return p;
+  }
   do {
     *--p = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;

@@ -133,6 +133,7 @@ void merge_best(stream_totals& into, const stream_totals& from) {
 
 void value_batch(batch& b, const stream_settings& settings) {
   if (settings.top) b.best.keep = *settings.top;
+  if (!settings.top) b.out.reserve(3 * b.text.size());
   stream_totals& t = b.totals;
   graph_line graph;
   auto bad = [&](const std::string& problem, bool fatal) {
@@ -191,7 +192,9 @@ struct reader {
     if (ended) return nullptr;
     auto b = std::make_unique<batch>();
     b->from = from;
-    b->text = std::move(carry);
+    // Room for a whole batch and one more read, so the text is never moved as it grows.
+    b->text.reserve(2 * batch_bytes + carry.size());
+    b->text = carry;
     carry.clear();
     std::size_t scanned = 0; // no newline before this point of text
     for (;;) {
