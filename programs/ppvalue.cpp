@@ -26,12 +26,13 @@ Input:
 Output (standard output), one line a graph, in input order at any -j:
   <pp> <share>% <graph as read>
   pp is the sum over the 2-packings S of the graph (vertex sets pairwise at distance 3 or more,
-  the empty set included) of 2^(n - |S|); share is pp as a percentage of the pp value of the
-  cycle on the same n vertices, rounded down to two decimals (100.00 means at least the
-  cycle's), or "-" in place of "<share>%" when n < 3 and there is no cycle. --counts adds the
-  packing counts p(0) p(1) ... up to the largest packing; --format dot puts the graph after
-  each line in the dot form of the searches' reports, for Graphviz. The time to value a graph
-  grows with its number of 2-packings: large sparse graphs are slow.
+  the empty set included) of 2^(n - |S|); the graph is its string as read, without a header;
+  share is pp as a percentage of the pp value of the cycle on the same n vertices, rounded down
+  to two decimals (100.00 means at least the cycle's), or "-" in place of "<share>%" when n < 3
+  and there is no cycle. --counts adds the packing counts p(0) p(1) ... up to the largest
+  packing; --format dot puts the graph after each line in the dot form of the searches'
+  reports, for Graphviz. The time to value a graph grows with its number of 2-packings: large
+  sparse graphs are slow.
 
 Filters, applied in this order:
   --bridgeless skips (does not value) a graph that is not connected or has a bridge; the graph
