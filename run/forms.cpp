@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include <cstdint>
+
 #include "decimal.h"
 #include "evaluate.h"
 #include "graph6.h"
@@ -34,12 +36,26 @@ std::string dot_text(const mask* rows, int n) {
   return dot_of(rows, n, "");
 }
 
+void append_share_of(std::string& out, u128 pp, u128 cycle) {
+  // Hundredths of a percent, rounded down, so that 100.00% means at least the cycle's value;
+  // 64-bit division when the numbers allow it (128-bit division is a library call).
+  u128 hundredths =
+      pp <= ~std::uint64_t{0} / 10000 && cycle <= ~std::uint64_t{0}
+          ? u128{static_cast<std::uint64_t>(pp) * 10000 / static_cast<std::uint64_t>(cycle)}
+          : pp * 10000 / cycle;
+  char buffer[48];
+  out += to_decimal(hundredths / 100, buffer);
+  int fraction = static_cast<int>(hundredths % 100);
+  out += '.';
+  out += static_cast<char>('0' + fraction / 10);
+  out += static_cast<char>('0' + fraction % 10);
+  out += '%';
+}
+
 std::string share_text(u128 pp, u128 cycle) {
-  // Hundredths of a percent, exactly: pp * 10^4 / cycle, half up.
-  u128 hundredths = (pp * 20000 / cycle + 1) / 2;
-  std::string digits = decimal(hundredths / 100);
-  unsigned rest = static_cast<unsigned>(hundredths % 100);
-  return digits + "." + char('0' + rest / 10) + char('0' + rest % 10) + "%";
+  std::string text;
+  append_share_of(text, pp, cycle);
+  return text;
 }
 
 std::string class_text(u128 pp, const mask* rows, int n, const list_style& style) {

@@ -24,8 +24,10 @@ struct list_style {
 // pp value; in matrix form a line with the pp value and then the n rows as 0s and 1s.
 std::string class_text(u128 pp, const mask* rows, int n, const list_style& style);
 
-// pp as a percentage of `cycle` with two decimals, rounded half up: "90.74%".
+// pp as a percentage of `cycle` with two decimals, rounded down: "90.74%"; 100.00% means at
+// least the cycle's value.
 std::string share_text(u128 pp, u128 cycle);
+void append_share_of(std::string& out, u128 pp, u128 cycle);
 
 // The graph for Graphviz: "graph G {", every vertex, every edge, "}", one a line.
 std::string dot_text(const mask* rows, int n);

@@ -47,19 +47,7 @@ void append_share(std::string& out, u128 pp, int vertices) {
     out += '-';
     return;
   }
-  u128 cycle = cycle_values()[vertices];
-  // Hundredths of a percent, rounded down; 64-bit division when the numbers allow it.
-  u128 hundredths =
-      pp <= ~std::uint64_t{0} / 10000 && cycle <= ~std::uint64_t{0}
-          ? u128{static_cast<std::uint64_t>(pp) * 10000 / static_cast<std::uint64_t>(cycle)}
-          : pp * 10000 / cycle;
-  char buffer[48];
-  out += to_decimal(hundredths / 100, buffer);
-  int fraction = static_cast<int>(hundredths % 100);
-  out += '.';
-  out += static_cast<char>('0' + fraction / 10);
-  out += static_cast<char>('0' + fraction % 10);
-  out += '%';
+  append_share_of(out, pp, cycle_values()[vertices]);
 }
 
 // One of the best graphs: by pp value, then input order.

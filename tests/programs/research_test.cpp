@@ -14,9 +14,9 @@
 
 namespace {
 
-// pp as hundredths of a percent of the cycle's value, rounded half up, written out by hand.
+// pp as hundredths of a percent of the cycle's value, rounded down, written out by hand.
 std::string share(long long pp, long long cycle) {
-  long long hundredths = (pp * 20000 / cycle + 1) / 2;
+  long long hundredths = pp * 10000 / cycle;
   char text[32];
   std::snprintf(text, sizeof text, "%lld.%02lld%%", hundredths / 100, hundredths % 100);
   return text;
