@@ -4,10 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "exits.h"
+#include "options.h"
 #include "output.h"
 #include "value_stream.h"
 #include "version.h"
@@ -62,7 +64,9 @@ Examples:
 
 int main(int argc, char** argv) {
   program_name = "ppvalue";
-  // A reader that goes away is a write error with a message and status 1, not a silent signal.
+  guard_standard_streams();
+  // A closed pipe shows as a failed write, which ends the run quietly at a point of the
+  // program's choosing (see write_out), not in the middle of another thread's work.
   std::signal(SIGPIPE, SIG_IGN);
   stream_settings settings;
   std::vector<std::string> inputs;
@@ -86,32 +90,55 @@ int main(int argc, char** argv) {
                "only graphs whose pp value is at least the cycle's (--beats-cycle with ties)");
   app.add_flag("--bridgeless", settings.bridgeless,
                "skip graphs that are not connected or have a bridge (not valued)");
-  app.add_option("--top", top,
+  std::string top_text, threads_text;
+  app.add_option("--top", top_text,
                  "only the K best graphs by pp value, at the end (ties in input order)")
-      ->type_name("K")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+      ->type_name("K");
   app.add_flag("--skip-bad", settings.skip_bad,
                "skip lines that are not graphs, count them in the summary");
-  app.add_option("-j,--threads", settings.threads,
-                 "threads valuing graphs, 0 for every core (default 1)")
-      ->type_name("N")
-      ->check(CLI::Range(0, 1 << 16));
+  app.add_option("-j,--threads", threads_text,
+                 "threads valuing graphs, 0 for every core (default 1, at most 1024)")
+      ->type_name("N");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);
+    if (e.get_exit_code() == 0) {
+      // --help and --version: their text must reach standard output like any other.
+      app.exit(e);
+      std::cout.flush();
+      if (!std::cout) exit_with(exit_failure, "cannot write standard output");
+      return exit_ok;
+    }
     std::string message = e.what();
     while (!message.empty() && message.back() == '\n') message.pop_back();
     for (char& c : message)
       if (c == '\n') c = ' ';
     exit_with(exit_usage, message + " (see --help)");
   }
+  // Decimal digits only, as every number the programs read.
+  long long value = 0;
+  if (app.count("--top")) {
+    std::string complaint = read_number("--top", top_text, 1LL << 40, "2^40", value);
+    if (complaint.empty() && value == 0) complaint = "--top: K must be at least 1";
+    if (!complaint.empty()) exit_with(exit_usage, complaint + " (see --help)");
+    top = static_cast<std::size_t>(value);
+  }
+  if (app.count("--threads")) {
+    std::string complaint = read_number("--threads", threads_text, 1024, "1024", value);
+    if (!complaint.empty()) exit_with(exit_usage, complaint + " (see --help)");
+    settings.threads = static_cast<int>(value);
+  }
   if (form == "dot") settings.form = value_form::dot;
   if (settings.ties) settings.beats_cycle = true;
   if (top > 0) settings.top = top;
 
   auto start = std::chrono::steady_clock::now();
-  stream_totals totals = value_stream(inputs, settings);
+  stream_totals totals;
+  try {
+    totals = value_stream(inputs, settings);
+  } catch (const std::exception& e) {
+    exit_with(exit_failure, std::string("cannot go on: ") + e.what());
+  }
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   flush_out();
   std::string summary = "ppvalue: " + stream_summary(totals, settings, seconds.count()) + "\n";

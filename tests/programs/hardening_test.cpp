@@ -355,3 +355,39 @@ INSTANTIATE_TEST_SUITE_P(Parts, SpecialFiles,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct ppvalue_number {
+  const char* name;
+  const char* args;
+};
+
+class PpvalueNumbers : public testing::TestWithParam<ppvalue_number> {};
+
+TEST_P(PpvalueNumbers, AreDecimalOnlyAndInRange) {
+  program_result r = run_shell(std::string("echo Dhc | ") + PPVALUE_PATH + " " + GetParam().args);
+  EXPECT_EQ(r.status, 2) << GetParam().args;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_LT(r.err.size(), 200U) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, PpvalueNumbers,
+                         testing::Values(ppvalue_number{"threads_hexadecimal", "-j 0x10"},
+                                         ppvalue_number{"threads_huge", "-j 2147483647"},
+                                         ppvalue_number{"top_zero", "--top 0"},
+                                         ppvalue_number{"top_empty", "--top ''"},
+                                         ppvalue_number{"top_signed", "--top +3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PpvalueNumbers, LeadingZerosAreDecimal) {
+  EXPECT_EQ(run_shell(std::string("echo Dhc | ") + PPVALUE_PATH + " --top 010 -j 02").out,
+            "112 100.00% Dhc\n");
+}
+
+TEST(Output, PpvalueHelpThatCannotBeWrittenIsAnError) {
+  EXPECT_EQ(run_shell(std::string(PPVALUE_PATH) + " --help > /dev/full").status, 1);
+}
+
+} // namespace

@@ -38,10 +38,6 @@ std::string graph6(int vertices, const edge_list& edges) {
   return graph6_of(rows.data(), vertices);
 }
 
-program_result run_shell(const std::string& line) {
-  return run_program("bash -c 'set -o pipefail; " + line + "'", "");
-}
-
 TEST(PpValue, ValuesAndCountsAgreeWithTheDefinitionOnRandomGraphs) {
   std::mt19937_64 rng(2024);
   std::string input;
