@@ -4,7 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -102,18 +101,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) {
-      // --help and --version: their text must reach standard output like any other.
-      app.exit(e);
-      std::cout.flush();
-      if (!std::cout) exit_with(exit_failure, "cannot write standard output");
-      return exit_ok;
-    }
-    std::string message = e.what();
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    for (char& c : message)
-      if (c == '\n') c = ' ';
-    exit_with(exit_usage, message + " (see --help)");
+    end_parse(app, e);
   }
   // Decimal digits only, as every number the programs read.
   long long value = 0;

@@ -217,6 +217,21 @@ std::string given_of_role(const std::vector<option_row>& rows,
 
 } // namespace
 
+void end_parse(CLI::App& app, const CLI::ParseError& e) {
+  if (e.get_exit_code() == 0) {
+    // --help and --version: their text must reach standard output like any other.
+    app.exit(e);
+    std::cout.flush();
+    if (!std::cout) exit_with(exit_failure, "cannot write standard output");
+    std::exit(exit_ok);
+  }
+  std::string message = e.what();
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  for (char& c : message)
+    if (c == '\n') c = ' ';
+  reject(message);
+}
+
 std::string read_number(const char* option, const std::string& text, long long most,
                         const char* most_text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
@@ -273,18 +288,7 @@ run_options parse_options(int argc, char** argv, const program_description& prog
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) {
-      // --help and --version: their text must reach standard output like any other.
-      app.exit(e);
-      std::cout.flush();
-      if (!std::cout) exit_with(exit_failure, "cannot write standard output");
-      std::exit(exit_ok);
-    }
-    std::string message = e.what();
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    for (char& c : message)
-      if (c == '\n') c = ' ';
-    reject(message);
+    end_parse(app, e);
   }
 
   if (vertices_option->count()) {

@@ -11,8 +11,10 @@
 #include "forms.h"
 
 namespace CLI {
+class App;
 class Option;
-}
+class ParseError;
+} // namespace CLI
 
 struct program_description;
 
@@ -63,6 +65,11 @@ struct option_row {
   void (*check)(CLI::Option& option) = nullptr;
   bool many = false; // takes one or more values
 };
+
+// Ends a run whose command line the parser did not take to the end: --help and --version are
+// written (a failed write is status 1) and end with status 0; anything else is the parser's
+// complaint on one line, status 2.
+[[noreturn]] void end_parse(CLI::App& app, const CLI::ParseError& e);
 
 // Reads `text` as a whole decimal number from 0 to `most` (named `most_text` in the complaint)
 // into `value`; returns a complaint naming `option`, or "" when it reads. Decimal digits only: no
