@@ -32,9 +32,15 @@ part_file read_part(const std::string& path) {
   std::string problem;
   int fd = open_regular(path, problem);
   if (fd < 0) exit_with(exit_usage, "cannot read the part result " + path + ": " + problem);
-  file_lines read = read_lines(fd);
+  // The header first: a part holds at most one line per task of the run besides its header and
+  // closing line, so a file far larger than a part can be is refused without being read.
+  file_lines read = read_lines(fd, 1);
+  std::optional<std::string> first = read.lines.empty() ? std::nullopt : unsealed(read.lines[0]);
+  std::optional<part_header> named = first ? parse_header(*first) : std::nullopt;
+  if (named) read = read_lines(fd, named->tasks + 2);
   ::close(fd);
-  if (!read.problem.empty())
+  // Without a header of its own a file is no part result, whatever follows its first line.
+  if (!read.problem.empty() && (named || read.lines.empty()))
     exit_with(exit_usage, "cannot read the part result " + path + ": " + read.problem);
   const std::vector<std::string>& lines = read.lines;
   auto damaged = [&](const std::string& why) {

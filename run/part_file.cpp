@@ -107,7 +107,7 @@ std::optional<std::string> unsealed(const std::string& line) {
   return text;
 }
 
-file_lines read_lines(int fd) {
+file_lines read_lines(int fd, std::size_t most_lines) {
   file_lines read;
   std::string line;
   char buffer[1 << 16];
@@ -128,6 +128,10 @@ file_lines read_lines(int fd) {
         return read;
       }
       if (!end) break;
+      if (read.lines.size() == most_lines) {
+        read.problem = "it holds more than " + std::to_string(most_lines) + " lines";
+        return read;
+      }
       read.lines.push_back(std::move(line));
       line.clear();
       p = end + 1;

@@ -68,7 +68,8 @@ struct file_lines {
 // damaged or foreign file cannot take the memory.
 constexpr std::size_t longest_line = std::size_t{64} << 20;
 
-file_lines read_lines(int fd);
+// More lines than `most_lines` are a problem, not memory.
+file_lines read_lines(int fd, std::size_t most_lines = SIZE_MAX);
 
 // Opens `path` for reading if it is a regular file; otherwise -1 with `problem` saying why.
 int open_regular(const std::string& path, std::string& problem);

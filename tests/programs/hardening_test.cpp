@@ -332,6 +332,19 @@ TEST_F(MergeInput, ACountBeyond128BitsIsRefused) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(MergeInput, APartWithMoreLinesThanTasksIsRefusedUnread) {
+  std::string text = slurp(dir + "p1");
+  std::string head = text.substr(0, text.find('\n') + 1);
+  const int tasks = std::stoi(head.substr(head.find(" tasks=") + 7));
+  std::string padded = head;
+  for (int i = 0; i < tasks + 2; i++) padded += "t 1 0 - #0000000000000000\n";
+  std::ofstream(dir + "padded", std::ios::binary) << padded;
+  program_result r = merge(" " + dir + "p0 " + dir + "padded");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("more than"), std::string::npos) << r.err;
+}
+
 struct special_file {
   const char* name;
   const char* path; // "" for the scratch folder
