@@ -106,13 +106,9 @@ std::string closing_line() {
   return "Mame " + decimal(grafov) + " grafov.\n";
 }
 
-void write_first_line() {
-  write_out(first_line());
-}
-
 void start_run(int vertices) {
   size_workspace(vertices);
-  write_first_line();
+  write_out(first_line());
 }
 
 void size_workspace(int vertices) {
@@ -124,10 +120,4 @@ void size_workspace(int vertices) {
     edges[(i + 1) % n].push_back(i);
   }
   cyclepp = count_pp(edges);
-}
-
-int finish_run() {
-  write_out(closing_line());
-  flush_out();
-  return exit_ok;
 }

@@ -50,11 +50,5 @@ void size_workspace(int vertices);
 std::string first_line();
 std::string closing_line();
 
-// Writes the first line.
-void write_first_line();
-
 // size_workspace, then the first line.
 void start_run(int vertices);
-
-// Writes the closing count line; returns the process status.
-int finish_run();
