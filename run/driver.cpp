@@ -10,6 +10,7 @@
 #include "evaluate.h"
 #include "exits.h"
 #include "graph6.h"
+#include "json_answer.h"
 #include "merge.h"
 #include "output.h"
 #include "program.h"
@@ -33,8 +34,11 @@ void report_in_format(u128 pp, const mask* rows) {
 void list_winner(u128 pp, const mask* rows) {
   mask canonical[64];
   canonical_rows(rows, n, canonical);
-  if (listed.insert(graph6_of(canonical, n)).second)
-    write_out(class_text(pp, canonical, n, listing));
+  if (listed.insert(graph6_of(canonical, n)).second) {
+    std::string text;
+    list_class(text, pp, canonical, n, listing);
+    write_out(text);
+  }
 }
 
 void keep_best(u128 pp, const mask* rows) {
@@ -56,6 +60,11 @@ int run(int argc, char** argv, const program_description& program) {
   // The value to beat is the cycle's unless the command line names another; a list of the best
   // classes ranks every completed graph.
   options.threshold = options.threshold.value_or(options.top ? -1 : cyclepp);
+  if (options.json) {
+    int threads = options.threads.value_or(1);
+    json_start(program.name, *options.threshold, options.ties,
+               threads == 0 ? usable_cores() : threads);
+  }
   chosen = options;
   listing = style_of(options, static_cast<u128>(cyclepp));
   best.keep = options.top;

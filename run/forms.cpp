@@ -5,6 +5,7 @@
 #include "decimal.h"
 #include "evaluate.h"
 #include "graph6.h"
+#include "json_answer.h"
 #include "output.h"
 
 namespace {
@@ -25,6 +26,10 @@ std::string dot_of(const mask* rows, int n, const std::string& label) {
 void write_graph_report(u128 pp, const mask* rows, int n, report_format form) {
   if (form == report_format::matrix) {
     write_report(pp, rows, n);
+    return;
+  }
+  if (form == report_format::json) {
+    json_write_found(pp, rows);
     return;
   }
   write_out(decimal(pp) + "\n");
@@ -66,6 +71,8 @@ std::string class_text(u128 pp, const mask* rows, int n, const list_style& style
     return style.bare ? graph6_of(rows, n) + "\n" : value + " " + graph6_of(rows, n) + "\n";
   case report_format::dot:
     return dot_of(rows, n, value);
+  case report_format::json:
+    break;
   case report_format::matrix: {
     std::string text = value + "\n";
     for (int i = 0; i < n; i++) {
@@ -76,4 +83,11 @@ std::string class_text(u128 pp, const mask* rows, int n, const list_style& style
   }
   }
   return "";
+}
+
+void list_class(std::string& text, u128 pp, const mask* rows, int n, const list_style& style) {
+  if (style.form == report_format::json)
+    json_list(pp, rows);
+  else
+    text += class_text(pp, rows, n, style);
 }

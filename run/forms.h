@@ -5,7 +5,8 @@
 
 #include "bits.h"
 
-enum class report_format { matrix, graph6, dot };
+// `json` is no --format: --json sets it, to hand reports and lists to the JSON document.
+enum class report_format { matrix, graph6, dot, json };
 
 // The report of a graph on n vertices given by its rows: its pp value, then the graph in the
 // chosen form. `matrix` is the plain report, one entry per line, flushed after every line.
@@ -23,6 +24,9 @@ struct list_style {
 // share "<pp> <share>% <graph6>", bare "<graph6>"); in dot form a graph block labelled with the
 // pp value; in matrix form a line with the pp value and then the n rows as 0s and 1s.
 std::string class_text(u128 pp, const mask* rows, int n, const list_style& style);
+
+// Lists one class: its text appended to `text`, or with --json the class added to the document.
+void list_class(std::string& text, u128 pp, const mask* rows, int n, const list_style& style);
 
 // pp as a percentage of `cycle` with two decimals, rounded down: "90.74%"; 100.00% means at
 // least the cycle's value.

@@ -5,6 +5,7 @@
 
 #include "decimal.h"
 #include "exits.h"
+#include "json_answer.h"
 #include "part_file.h"
 #include "program.h"
 #include "runner.h"
@@ -16,6 +17,10 @@ namespace {
 // The merge's own options (--format, --quiet-header) with the listing the parts were run with.
 run_options listing_of(const part_header& header, run_options options) {
   options.all = key_value(header, "all") == "1";
+  options.ties = key_value(header, "ties") == "1";
+  const std::string threshold = key_value(header, "threshold");
+  std::optional<u128> value = parse_decimal(threshold);
+  options.threshold = value && *value <= INT64_MAX ? static_cast<long long>(*value) : -1;
   std::optional<u128> top = parse_decimal(key_value(header, "top"));
   options.top = top && *top <= 10000 ? static_cast<std::size_t>(*top) : 0;
   return options;
@@ -168,6 +173,7 @@ int merge_parts(const program_description& program, const run_options& options) 
       exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
 
   size_workspace(header.n);
+  if (shown.json) json_start(program.name, *shown.threshold, shown.ties, std::nullopt);
   write_fixed_line(first_line(), shown);
   if (first != no_task) {
     write_graph_report(results[first]->pp, results[first]->rows.data(), n, report_form(shown));

@@ -116,6 +116,15 @@ const std::vector<option_row> common_rows = {
        o.quiet_header = true;
        return std::string();
      }},
+    {"--json", nullptr,
+     "write the answer as one JSON document instead of the usual lines: program, version, "
+     "commit, n, cycle_pp, threshold, ties, count, found (pp, percent, graph6, start_cycle, "
+     "ears) or null, list, elapsed_seconds, threads",
+     option_role::output,
+     [](const std::string&, run_options& o) {
+       o.json = true;
+       return std::string();
+     }},
     {"--progress", nullptr,
      "progress on standard error at most once a second, and a summary at the end", option_role::run,
      [](const std::string&, run_options& o) {
@@ -314,6 +323,11 @@ run_options parse_options(int argc, char** argv, const program_description& prog
       reject("--merge does not search: it takes only --format besides the files (the search's "
              "options come from the part results)");
   }
+  if (options.json && (options.format || options.quiet_header || options.part))
+    reject(options.part ? "--json gives the answer of a whole run: a part writes its part result; "
+                          "give --json to --merge"
+                        : "--json gives the graphs in graph6 inside the document: it takes no "
+                          "--format or --quiet-header");
   if (options.all && options.top)
     reject("--all lists every winning class and --top the best ones: give one of them");
   if (options.reference) {
@@ -355,12 +369,13 @@ bool lists_classes(const run_options& options) {
 }
 
 report_format report_form(const run_options& options) {
-  return options.format.value_or(report_format::matrix);
+  return options.json ? report_format::json : options.format.value_or(report_format::matrix);
 }
 
 list_style style_of(const run_options& options, u128 cycle) {
-  return list_style{options.format.value_or(report_format::graph6), options.top > 0,
-                    options.quiet_header, cycle};
+  return list_style{options.json ? report_format::json
+                                 : options.format.value_or(report_format::graph6),
+                    options.top > 0, options.quiet_header, cycle};
 }
 
 bool uses_tasks(const run_options& options) {

@@ -30,6 +30,7 @@ struct run_options {
   std::size_t top = 0;       // list the K best classes instead of stopping; 0: no list
   bool quiet_header = false; // the fixed lines to standard error, bare graph6 lines on stdout
   std::optional<report_format> format;     // the form of reports and lists
+  bool json = false;                       // the answer as one JSON document
   bool progress = false;                   // progress and a summary on standard error
   std::optional<int> threads;              // worker threads; 0 for every core
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result

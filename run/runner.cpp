@@ -13,6 +13,7 @@
 #include "checkpoint.h"
 #include "exits.h"
 #include "graph6.h"
+#include "json_answer.h"
 #include "output.h"
 #include "program.h"
 #include "progress.h"
@@ -171,7 +172,7 @@ void print_winners(winner_printer& printer, const std::vector<std::optional<task
   while (printer.printed < results.size() && results[printer.printed]) {
     for (const auto& [pp, rows] : results[printer.printed]->winners) {
       std::string g6 = graph6_of(rows.data(), n);
-      if (printer.seen.insert(g6).second) text += class_text(pp, rows.data(), n, style);
+      if (printer.seen.insert(g6).second) list_class(text, pp, rows.data(), n, style);
     }
     printer.printed++;
   }
@@ -182,6 +183,7 @@ void print_winners(winner_printer& printer, const std::vector<std::optional<task
 }
 
 void write_fixed_line(const std::string& line, const run_options& options) {
+  if (options.json) return; // the document holds what the lines say
   if (options.quiet_header)
     std::fputs(line.c_str(), stderr);
   else
@@ -191,9 +193,12 @@ void write_fixed_line(const std::string& line, const run_options& options) {
 int finish_listing(const std::vector<graph_class>& best, const run_options& options) {
   std::string text;
   const list_style style = style_of(options, static_cast<u128>(cyclepp));
-  for (const graph_class& c : best) text += class_text(c.first, c.second.data(), n, style);
+  for (const graph_class& c : best) list_class(text, c.first, c.second.data(), n, style);
   write_out(text);
-  write_fixed_line(closing_line(), options);
+  if (options.json)
+    json_write_done(grafov);
+  else
+    write_fixed_line(closing_line(), options);
   flush_out();
   return exit_ok;
 }

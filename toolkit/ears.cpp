@@ -1,6 +1,7 @@
 #include "ears.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "workspace.h"
 
@@ -32,4 +33,38 @@ void ordered_ears(int next, int maxcycle, pii minadd, vvi& dists,
       }
     clear_path(next, s);
   }
+}
+
+std::optional<ear_decomposition> ears_of(const mask* rows, int n) {
+  ear_decomposition found;
+  for (int v = 2; v < n && !found.cycle; v++)
+    if ((rows[0] >> v) & 1U) found.cycle = v + 1;
+  if (!found.cycle) return std::nullopt;
+  for (int next = found.cycle; next < n;) {
+    const mask placed = low_bits(next);
+    const mask ends = rows[next] & placed;
+    if (std::popcount(ends) == 2) {
+      found.ears.push_back({1, 63 - std::countl_zero(ends), lowest(ends)});
+      next++;
+      continue;
+    }
+    if (std::popcount(ends) != 1) return std::nullopt;
+    int last = next + 1;
+    while (last < n && !(rows[last] & placed)) last++;
+    if (last == n || std::popcount(rows[last] & placed) != 1) return std::nullopt;
+    found.ears.push_back({last - next + 1, lowest(ends), lowest(rows[last] & placed)});
+    next = last + 1;
+  }
+  // Whatever the reading missed (a chord, a vertex with a third end) shows when the graph is laid
+  // again from it.
+  std::vector<mask> laid(static_cast<std::size_t>(n), 0);
+  lay_cycle_rows(laid.data(), found.cycle);
+  int next = found.cycle;
+  for (const laid_ear& e : found.ears) {
+    lay_ear_rows(laid.data(), next, e.size, e.first_end, e.last_end, true);
+    next += e.size;
+  }
+  for (int v = 0; v < n; v++)
+    if (laid[static_cast<std::size_t>(v)] != rows[v]) return std::nullopt;
+  return found;
 }

@@ -1,0 +1,99 @@
+#include "json_answer.h"
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "decimal.h"
+#include "ears.h"
+#include "forms.h"
+#include "graph6.h"
+#include "output.h"
+#include "version.h"
+#include "workspace.h"
+
+// Fields in the order a reader meets them in the fixed lines: the run, the cycle, the answer.
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct asked {
+  std::string program;
+  long long threshold = -1;
+  bool ties = false;
+  std::optional<int> threads;
+  std::chrono::steady_clock::time_point started;
+};
+asked run;
+json listed = json::array();
+
+// A count or pp value: a number while it fits 64 bits, which every JSON reader that keeps
+// integers exact takes; beyond, its decimal digits as a string.
+json whole(u128 value) {
+  if (value <= ~std::uint64_t{0}) return static_cast<std::uint64_t>(value);
+  return decimal(value);
+}
+
+// The share of the cycle's pp value in percent, rounded down to two decimals as the lists print
+// it.
+json percent_of(u128 pp) {
+  std::string text = share_text(pp, static_cast<u128>(cyclepp));
+  text.pop_back();
+  return json::parse(text);
+}
+
+void write_document(json found, json count) {
+  json document;
+  document["program"] = run.program;
+  document["version"] = release_version;
+  document["commit"] = build_commit;
+  document["n"] = n;
+  document["cycle_pp"] = cyclepp;
+  document["threshold"] = run.threshold < 0 ? json(nullptr) : json(run.threshold);
+  document["ties"] = run.ties;
+  document["count"] = std::move(count);
+  document["found"] = std::move(found);
+  document["list"] = std::move(listed);
+  document["elapsed_seconds"] = nullptr;
+  if (run.threads) {
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
+    document["elapsed_seconds"] = std::round(seconds * 1000) / 1000;
+  }
+  document["threads"] = run.threads ? json(*run.threads) : json(nullptr);
+  write_out(document.dump(2) + "\n");
+  flush_out();
+}
+
+} // namespace
+
+void json_start(const std::string& program, long long threshold, bool ties,
+                std::optional<int> threads) {
+  run = asked{program, threshold, ties, threads, std::chrono::steady_clock::now()};
+  listed = json::array();
+}
+
+void json_list(u128 pp, const mask* canonical) {
+  listed.push_back(
+      {{"pp", whole(pp)}, {"percent", percent_of(pp)}, {"graph6", graph6_of(canonical, n)}});
+}
+
+void json_write_found(u128 pp, const mask* rows) {
+  json found = {{"pp", whole(pp)}, {"percent", percent_of(pp)}, {"graph6", graph6_of(rows, n)}};
+  if (std::optional<ear_decomposition> built = ears_of(rows, n)) {
+    found["start_cycle"] = built->cycle;
+    json ears = json::array();
+    for (const laid_ear& e : built->ears)
+      ears.push_back({{"new_vertices", e.size},
+                      {"ends", {e.first_end, e.last_end}},
+                      {"closed", e.first_end == e.last_end}});
+    found["ears"] = std::move(ears);
+  }
+  // A graph that beats the threshold stops the search wherever it is met, so the count so far
+  // would differ between one thread and many.
+  write_document(std::move(found), nullptr);
+}
+
+void json_write_done(u128 count) {
+  write_document(nullptr, whole(count));
+}

@@ -1,0 +1,21 @@
+// --json: the answer of a run as one JSON document on standard output, written when the run ends,
+// in place of the fixed lines, the list and the report.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bits.h"
+
+// Starts the document and its clock: what the run was asked (the threshold -1 for none) and on
+// how many threads it runs (none for a merge, whose parts ran elsewhere).
+void json_start(const std::string& program, long long threshold, bool ties,
+                std::optional<int> threads);
+
+// Adds a class of the --all or --top list, its canonical rows on the workspace's n vertices.
+void json_list(u128 pp, const mask* canonical);
+
+// Writes the document of a run that ended at a found graph, its rows numbered as the search
+// built it, or one that ended with `count` completed graphs.
+void json_write_found(u128 pp, const mask* rows);
+void json_write_done(u128 count);
