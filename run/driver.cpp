@@ -7,6 +7,7 @@
 
 #include "best.h"
 #include "canon.h"
+#include "estimate.h"
 #include "evaluate.h"
 #include "exits.h"
 #include "graph6.h"
@@ -19,6 +20,9 @@
 #include "workspace.h"
 
 namespace {
+
+// Seconds --estimate spends on its sample: enough for a few hundred tasks of the larger runs.
+constexpr double estimate_budget = 10;
 
 run_options chosen;           // the options of the run, for the handlers below
 list_style listing;           // how listed classes are printed
@@ -71,6 +75,24 @@ int run(int argc, char** argv, const program_description& program) {
   const find_handler on_winner = options.top   ? keep_best
                                  : options.all ? list_winner
                                                : report_in_format;
+  search_settings settings;
+  settings.n = vertices;
+  settings.rule = win_rule{*options.threshold, options.ties};
+  settings.on_find = on_winner;
+  if (options.top) settings.floor = best_floor;
+  settings.reuse = options.reuse;
+  settings.table_bytes = options.memory.value_or(default_table_budget());
+  settings.order_matters = lists_classes(options);
+  if (options.estimate) {
+    const estimate e = estimate_run(*program.engine, settings, task_list(*program.engine, settings),
+                                    estimate_budget);
+    if (options.json)
+      json_write_estimate(e);
+    else
+      write_estimate(e, program.name, vertices);
+    return exit_ok;
+  }
+
   // Task runs write the first line once their checkpoint is checked; a part result is all a
   // part writes.
   if (!uses_tasks(options)) write_fixed_line(first_line(), options);
@@ -81,14 +103,6 @@ int run(int argc, char** argv, const program_description& program) {
     program.reference();
     return finish_listing(best.met, options);
   }
-  search_settings settings;
-  settings.n = vertices;
-  settings.rule = win_rule{*options.threshold, options.ties};
-  settings.on_find = on_winner;
-  if (options.top) settings.floor = best_floor;
-  settings.reuse = options.reuse;
-  settings.table_bytes = options.memory.value_or(default_table_budget());
-  settings.order_matters = lists_classes(options);
   if (uses_tasks(options)) return run_tasks(program, settings, options);
   grafov = search_whole(*program.engine, settings);
   return finish_listing(best.met, options);

@@ -6,6 +6,7 @@
 
 #include "decimal.h"
 #include "ears.h"
+#include "estimate.h"
 #include "forms.h"
 #include "graph6.h"
 #include "output.h"
@@ -96,4 +97,24 @@ void json_write_found(u128 pp, const mask* rows) {
 
 void json_write_done(u128 count) {
   write_document(nullptr, whole(count));
+}
+
+void json_write_estimate(const estimate& e) {
+  json document;
+  document["program"] = run.program;
+  document["version"] = release_version;
+  document["commit"] = build_commit;
+  document["n"] = n;
+  document["tasks"] = e.tasks;
+  document["estimate"] = {{"count", static_cast<std::uint64_t>(std::llround(e.graphs))},
+                          {"count_error", e.graphs_error},
+                          {"seconds", e.seconds},
+                          {"seconds_error", e.seconds_error},
+                          {"counted_on_small_tasks", e.sampled},
+                          {"of_small_tasks", e.cut},
+                          {"timed_on_tasks", e.timed},
+                          {"spent_seconds", e.spent}};
+  document["parts_for_an_hour_each"] = suggested_parts(e, 3600);
+  write_out(document.dump(2) + "\n");
+  flush_out();
 }

@@ -19,3 +19,7 @@ void json_list(u128 pp, const mask* canonical);
 // built it, or one that ended with `count` completed graphs.
 void json_write_found(u128 pp, const mask* rows);
 void json_write_done(u128 count);
+
+// Writes the document of --estimate.
+struct estimate;
+void json_write_estimate(const estimate& e);

@@ -131,6 +131,15 @@ const std::vector<option_row> common_rows = {
        o.progress = true;
        return std::string();
      }},
+    {"--estimate", nullptr,
+     "do not search: estimate the run's completed graphs and its time on one thread from a "
+     "random sample of small tasks (about 10 s), and suggest M for --part (on standard error, "
+     "or as JSON with --json)",
+     option_role::run,
+     [](const std::string&, run_options& o) {
+       o.estimate = true;
+       return std::string();
+     }},
     {"-j,--threads", "N",
      "worker threads, 0 for every core the process may use (default 1, at most 1024)",
      option_role::run,
@@ -328,6 +337,10 @@ run_options parse_options(int argc, char** argv, const program_description& prog
                           "give --json to --merge"
                         : "--json gives the graphs in graph6 inside the document: it takes no "
                           "--format or --quiet-header");
+  if (options.estimate) {
+    std::string given = given_of_role(rows, parsed, option_role::run, "--estimate");
+    if (!given.empty()) reject("--estimate runs a sample in one thread: it takes no " + given);
+  }
   if (options.all && options.top)
     reject("--all lists every winning class and --top the best ones: give one of them");
   if (options.reference) {

@@ -32,6 +32,7 @@ struct run_options {
   std::optional<report_format> format;     // the form of reports and lists
   bool json = false;                       // the answer as one JSON document
   bool progress = false;                   // progress and a summary on standard error
+  bool estimate = false;                   // estimate the run instead of running it
   std::optional<int> threads;              // worker threads; 0 for every core
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result
   std::vector<std::string> merge;          // part results to merge

@@ -1,0 +1,161 @@
+#include "estimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <numeric>
+#include <random>
+
+namespace {
+
+// A deep cut: small tasks, so that a sample of them stands for the run. Deeper while the cut stays
+// within `most` tasks.
+std::vector<search_task> deep_cut(const search_engine& engine, const search_settings& settings,
+                                  std::size_t wanted, std::size_t most) {
+  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
+  for (int depth = 1; tasks.size() < wanted && depth < settings.n; depth++) {
+    std::vector<search_task> deeper;
+    try {
+      deeper = engine.tasks(settings, depth, most);
+    } catch (const too_many_tasks&) {
+      break;
+    }
+    if (deeper.size() <= tasks.size()) break;
+    tasks = std::move(deeper);
+  }
+  return tasks;
+}
+
+// A sampled task's winners change nothing here: the estimate only counts.
+void ignore_find(u128, const mask*) {}
+
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+std::vector<std::size_t> shuffled(std::size_t size, std::mt19937_64& random) {
+  std::vector<std::size_t> order(size);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), random);
+  return order;
+}
+
+struct sums {
+  double sum = 0, squares = 0;
+  void add(double x) { sum += x, squares += x * x; }
+};
+
+// The relative standard error of the mean of `size` values, drawn from `cut`.
+double relative_error(const sums& s, std::size_t size, std::size_t cut) {
+  const double sum = s.sum, squares = s.squares;
+  if (size < 2 || sum <= 0) return 0;
+  const double k = static_cast<double>(size);
+  const double mean = sum / k;
+  const double variance = std::max(0.0, (squares - k * mean * mean) / (k - 1));
+  // Drawn without replacement: the error vanishes as the sample reaches the whole cut.
+  const double finite = 1 - k / static_cast<double>(cut);
+  return std::sqrt(variance / k * std::max(0.0, finite)) / mean;
+}
+
+} // namespace
+
+estimate estimate_run(const search_engine& engine, const search_settings& settings,
+                      const std::vector<search_task>& run_tasks, double budget) {
+  const double started = cpu_seconds();
+  search_settings counting = settings;
+  counting.on_find = ignore_find;
+  counting.floor = nullptr;
+  if (engine.prepare) engine.prepare(counting);
+  std::mt19937_64 random(0x6561727365617263); // a fixed draw: the same estimate every time
+
+  // The count: small tasks of a deep cut drawn at random, enough that the spread of their sizes
+  // is seen, then on until the error is small or half the time is spent.
+  estimate e;
+  e.tasks = run_tasks.size();
+  const std::vector<search_task> cut = deep_cut(engine, counting, 50 * run_tasks.size(), 1000000);
+  e.cut = cut.size();
+  sums counts;
+  for (std::size_t index : shuffled(cut.size(), random)) {
+    if (e.sampled >= 500 &&
+        (cpu_seconds() - started >= budget / 2 || relative_error(counts, e.sampled, e.cut) < 0.05))
+      break;
+    counts.add(static_cast<double>(engine.run(counting, cut[index], index)));
+    e.sampled++;
+  }
+  const double scale = static_cast<double>(e.cut) / static_cast<double>(e.sampled);
+  e.graphs = counts.sum * scale;
+  e.graphs_error = relative_error(counts, e.sampled, e.cut);
+
+  // The time: a small task costs more per graph than the run does (laying its path again is a
+  // larger share of it), so the time per graph is measured on the run's own tasks, drawn at
+  // random, and the count is multiplied by it.
+  // A search that keeps counts between tasks (plainsearch's table) starts the timing afresh.
+  if (engine.prepare) engine.prepare(counting);
+  const double timing = cpu_seconds();
+  std::vector<double> graphs, seconds;
+  for (std::size_t index : shuffled(run_tasks.size(), random)) {
+    if (graphs.size() >= 30 && cpu_seconds() - timing >= budget / 2) break;
+    const double before = cpu_seconds();
+    graphs.push_back(static_cast<double>(engine.run(counting, run_tasks[index], index)));
+    seconds.push_back(cpu_seconds() - before);
+  }
+  const double all_graphs = std::accumulate(graphs.begin(), graphs.end(), 0.0);
+  const double all_seconds = std::accumulate(seconds.begin(), seconds.end(), 0.0);
+  if (graphs.size() == run_tasks.size()) {
+    // Every task was run: the count is no longer an estimate.
+    e.graphs = all_graphs;
+    e.graphs_error = 0;
+  }
+  const double rate = all_graphs > 0 ? all_seconds / all_graphs : 0;
+  e.seconds = e.graphs * rate;
+  if (engine.prepare) {
+    // With reused counts the time follows the classes met, not the graphs counted: the mean
+    // time of the tasks timed, times the tasks. Each timed task reuses only what the tasks
+    // timed before it stored, where in the run it reuses what every earlier task stored, so this
+    // errs high.
+    const double k = static_cast<double>(graphs.size());
+    e.seconds = all_seconds / k * static_cast<double>(run_tasks.size());
+    sums times;
+    for (double t : seconds) times.add(t);
+    e.seconds_error = relative_error(times, graphs.size(), run_tasks.size());
+    e.timed = graphs.size();
+    e.spent = cpu_seconds() - started;
+    return e;
+  }
+  // The ratio's error from the spread of each task's time about the rate.
+  double rate_error = 0;
+  const double k = static_cast<double>(graphs.size());
+  if (graphs.size() > 1 && all_seconds > 0 && graphs.size() < run_tasks.size()) {
+    double squares = 0;
+    for (std::size_t i = 0; i < graphs.size(); i++)
+      squares += (seconds[i] - rate * graphs[i]) * (seconds[i] - rate * graphs[i]);
+    rate_error = std::sqrt(squares / (k - 1) / k) / (all_seconds / k);
+  }
+  e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
+  e.timed = graphs.size();
+  e.spent = cpu_seconds() - started;
+  return e;
+}
+
+std::size_t suggested_parts(const estimate& e, double per_part) {
+  const double parts = std::ceil(e.seconds / per_part);
+  return static_cast<std::size_t>(
+      std::clamp(parts, 1.0, static_cast<double>(std::max<std::size_t>(e.tasks, 1))));
+}
+
+void write_estimate(const estimate& e, const char* program, int n) {
+  char hours[32] = "";
+  if (e.seconds >= 3600) std::snprintf(hours, sizeof hours, " (%.1f h)", e.seconds / 3600);
+  std::fprintf(stderr,
+               "%s %d: %zu tasks; about %.2e completed graphs (+-%.0f%%) and %.3g s%s on one "
+               "thread (+-%.0f%%)\n",
+               program, n, e.tasks, e.graphs, 100 * e.graphs_error, e.seconds, hours,
+               100 * e.seconds_error);
+  std::fprintf(stderr,
+               "%s: counted on %zu of %zu small tasks and timed on %zu of the %zu tasks, drawn at "
+               "random, in %.1f s; for parts of at most an hour on one thread: --part I/%zu\n",
+               program, e.sampled, e.cut, e.timed, e.tasks, e.spent, suggested_parts(e, 3600));
+}

@@ -1,0 +1,34 @@
+// --estimate: the size and the one-thread time of a run, from a random sample of the small tasks
+// of a deep cut of its search, without running the whole search.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "bits.h"
+#include "contract.h"
+
+struct estimate {
+  std::size_t tasks = 0;   // the run's task count (what --part divides)
+  std::size_t cut = 0;     // small tasks in the deep cut the sample is drawn from
+  std::size_t sampled = 0; // of them, run
+  double graphs = 0;       // estimated completed graphs
+  double graphs_error = 0; // its standard error, relative
+  double seconds = 0;      // estimated one-thread time of the whole search
+  double seconds_error = 0;
+  std::size_t timed = 0; // the run's own tasks run to measure the time per graph
+  double spent = 0;      // seconds the estimate took
+};
+
+// Counts on tasks of a deep cut drawn at random (the same draw every time) and times the run's
+// own tasks, `run_tasks`, drawn likewise, in about `budget` seconds of CPU time in all, more where
+// a few hundred small tasks and a few dozen of the run's take longer.
+estimate estimate_run(const search_engine& engine, const search_settings& settings,
+                      const std::vector<search_task>& run_tasks, double budget);
+
+// Parts for a run of `seconds` on one thread so that each takes at most `per_part` seconds: at
+// least 1, at most the task count.
+std::size_t suggested_parts(const estimate& e, double per_part);
+
+// The estimate on standard error, in a few lines.
+void write_estimate(const estimate& e, const char* program, int n);
