@@ -210,6 +210,7 @@ Output (standard output):
   graph in the --format form, and the search stops. With --all the search does not stop: each
   winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line; with
   --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>".
+  With --json all of it is one JSON document instead.
 
 Exit status:
   0  the search ended, or a graph was reported; also --help and --version
