@@ -7,25 +7,9 @@
 #include <numeric>
 #include <random>
 
-namespace {
+#include "runner.h"
 
-// A deep cut: small tasks, so that a sample of them stands for the run. Deeper while the cut stays
-// within `most` tasks.
-std::vector<search_task> deep_cut(const search_engine& engine, const search_settings& settings,
-                                  std::size_t wanted, std::size_t most) {
-  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
-  for (int depth = 1; tasks.size() < wanted && depth < settings.n; depth++) {
-    std::vector<search_task> deeper;
-    try {
-      deeper = engine.tasks(settings, depth, most);
-    } catch (const too_many_tasks&) {
-      break;
-    }
-    if (deeper.size() <= tasks.size()) break;
-    tasks = std::move(deeper);
-  }
-  return tasks;
-}
+namespace {
 
 // A sampled task's winners change nothing here: the estimate only counts.
 void ignore_find(u128, const mask*) {}
@@ -75,7 +59,7 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   // is seen, then on until the error is small or half the time is spent.
   estimate e;
   e.tasks = run_tasks.size();
-  const std::vector<search_task> cut = deep_cut(engine, counting, 50 * run_tasks.size(), 1000000);
+  const std::vector<search_task> cut = cut_search(engine, counting, 50 * run_tasks.size(), 1000000);
   e.cut = cut.size();
   sums counts;
   for (std::size_t index : shuffled(cut.size(), random)) {

@@ -26,29 +26,6 @@ namespace {
 // costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
 
-// The task list: the graphs at the smallest depth below the start cycles that gives at least
-// `wanted` tasks. It depends only on the program and n.
-std::vector<search_task> split_search(const search_engine& engine, const search_settings& settings,
-                                      int wanted) {
-  // Deeper splits give more, smaller tasks; stop where there are enough to balance, where a
-  // level adds none (every task a completed graph), or where the next level would give so many
-  // that handing them out would cost more than it balances.
-  const std::size_t most = 2 * static_cast<std::size_t>(wanted);
-  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
-  for (int depth = 1; tasks.size() < static_cast<std::size_t>(wanted) && depth < settings.n;
-       depth++) {
-    std::vector<search_task> deeper;
-    try {
-      deeper = engine.tasks(settings, depth, tasks.size() < 100 ? ~std::size_t{0} : most);
-    } catch (const too_many_tasks&) {
-      break;
-    }
-    if (deeper.size() <= tasks.size()) break;
-    tasks = std::move(deeper);
-  }
-  return tasks;
-}
-
 // What a task keeps of the winning graphs: with --all each class once in the order first met,
 // with --top its best classes, otherwise the first winning graph, which ends the task. Handed the
 // task's result through the worker thread.
@@ -156,8 +133,27 @@ int cycle_in_progress(const std::vector<search_task>& tasks, const std::vector<s
 
 } // namespace
 
+std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,
+                                    std::size_t wanted, std::size_t most) {
+  // Deeper splits give more, smaller tasks; stop where there are enough, where a level adds none
+  // (every task a completed graph), or where the next level would give more than `most`.
+  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
+  for (int depth = 1; tasks.size() < wanted && depth < settings.n; depth++) {
+    std::vector<search_task> deeper;
+    try {
+      deeper = engine.tasks(settings, depth, tasks.size() < 100 ? ~std::size_t{0} : most);
+    } catch (const too_many_tasks&) {
+      break;
+    }
+    if (deeper.size() <= tasks.size()) break;
+    tasks = std::move(deeper);
+  }
+  return tasks;
+}
+
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
-  return split_search(engine, settings, task_target);
+  // Beyond twice the target, handing the tasks out would cost more than it balances.
+  return cut_search(engine, settings, task_target, 2 * task_target);
 }
 
 part_header header_of(const program_description& program, const run_options& options,
