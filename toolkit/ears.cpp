@@ -35,6 +35,18 @@ void ordered_ears(int next, int maxcycle, pii minadd, vvi& dists,
   }
 }
 
+std::vector<mask> laid_graph(const ear_decomposition& built, int n) {
+  std::vector<mask> rows(static_cast<std::size_t>(n), 0);
+  lay_cycle_rows(rows.data(), built.cycle);
+  int next = built.cycle;
+  for (const laid_ear& e : built.ears) {
+    if (next + e.size > n) break; // more ears than vertices: not a graph on n vertices
+    lay_ear_rows(rows.data(), next, e.size, e.first_end, e.last_end, true);
+    next += e.size;
+  }
+  return rows;
+}
+
 std::optional<ear_decomposition> ears_of(const mask* rows, int n) {
   ear_decomposition found;
   for (int v = 2; v < n && !found.cycle; v++)
@@ -57,13 +69,7 @@ std::optional<ear_decomposition> ears_of(const mask* rows, int n) {
   }
   // Whatever the reading missed (a chord, a vertex with a third end) shows when the graph is laid
   // again from it.
-  std::vector<mask> laid(static_cast<std::size_t>(n), 0);
-  lay_cycle_rows(laid.data(), found.cycle);
-  int next = found.cycle;
-  for (const laid_ear& e : found.ears) {
-    lay_ear_rows(laid.data(), next, e.size, e.first_end, e.last_end, true);
-    next += e.size;
-  }
+  const std::vector<mask> laid = laid_graph(found, n);
   for (int v = 0; v < n; v++)
     if (laid[static_cast<std::size_t>(v)] != rows[v]) return std::nullopt;
   return found;

@@ -30,6 +30,9 @@ struct ear_decomposition {
   std::vector<laid_ear> ears;
 };
 
+// The graph on n vertices the decomposition lays, as rows of bits.
+std::vector<mask> laid_graph(const ear_decomposition& built, int n);
+
 // Reads the start cycle and the ears back from a graph on n vertices (rows of bits) numbered as
 // the searches number what they build; nullopt for a graph not numbered so. The numbering fixes
 // them: the cycle ends at the first vertex past 1 joined to 0, and an ear at its first vertex

@@ -95,15 +95,10 @@ TEST_P(JsonAnswer, SaysWhatTheLinesSay) {
     built.ears.push_back({e["new_vertices"], e["ends"][0], e["ends"][1]});
     EXPECT_EQ(e["closed"], e["ends"][0] == e["ends"][1]);
   }
-  std::vector<std::uint64_t> rows(static_cast<std::size_t>(vertices), 0);
-  lay_cycle_rows(rows.data(), built.cycle);
-  int next = built.cycle;
-  for (const laid_ear& e : built.ears) {
-    lay_ear_rows(rows.data(), next, e.size, e.first_end, e.last_end, true);
-    next += e.size;
-  }
-  EXPECT_EQ(next, vertices);
-  EXPECT_EQ(graph6_of(rows.data(), vertices), lines[2]);
+  int placed = built.cycle;
+  for (const laid_ear& e : built.ears) placed += e.size;
+  EXPECT_EQ(placed, vertices);
+  EXPECT_EQ(graph6_of(laid_graph(built, vertices).data(), vertices), lines[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,18 +8,6 @@
 
 namespace {
 
-// Lays a start cycle and its ears as the searches number them.
-std::vector<std::uint64_t> laid(int vertices, const ear_decomposition& d) {
-  std::vector<std::uint64_t> rows(static_cast<std::size_t>(vertices), 0);
-  lay_cycle_rows(rows.data(), d.cycle);
-  int next = d.cycle;
-  for (const laid_ear& e : d.ears) {
-    lay_ear_rows(rows.data(), next, e.size, e.first_end, e.last_end, true);
-    next += e.size;
-  }
-  return rows;
-}
-
 // Random start cycles and ears of every kind, up to 64 vertices: read back as they were laid.
 TEST(EarsOf, ReadsBackRandomDecompositions) {
   std::mt19937 random(20261216);
@@ -43,7 +31,7 @@ TEST(EarsOf, ReadsBackRandomDecompositions) {
       d.ears.push_back(e);
       next += e.size;
     }
-    std::vector<std::uint64_t> rows = laid(vertices, d);
+    std::vector<std::uint64_t> rows = laid_graph(d, vertices);
     std::optional<ear_decomposition> read = ears_of(rows.data(), vertices);
     ASSERT_TRUE(read) << "trial " << trial;
     EXPECT_EQ(read->cycle, d.cycle);
