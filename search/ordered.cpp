@@ -123,7 +123,12 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   std::copy(from.ring, from.ring + pos, to.ring);
   std::memcpy(to.where, from.where, sizeof to.where[0] * static_cast<std::size_t>(placed));
   std::copy(from.blocked, from.blocked + placed, to.blocked);
-  for (mask f = fresh; f; f &= f - 1) std::memset(to.where[lowest(f)], 0, sizeof to.where[0]);
+  // The new vertices join j's bead in every class the ear does not cross, and the merged bead
+  // (index 0) in the two it splits a crossed class into; they are ring neighbours of the beads
+  // beside those.
+  for (mask f = fresh; f; f &= f - 1)
+    std::memcpy(to.where[lowest(f)], from.where[j], sizeof to.where[0]);
+  mask fresh_blocked = 0;
   // Writes the beads given in ring order as class d at ring position `at`, with its copies of
   // the first and last bead, and records where the vertices of beads `indexed`.. lie (those
   // before it are in bead 0 and need no entry).
@@ -143,10 +148,10 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
     int b = from.where[k][c];
     if (a == b) {
       mask* grown = to.ring + to.start[c];
+      fresh_blocked |= grown[a] | grown[a + 2];
       grown[a + 1] |= fresh;
       if (a == 0) grown[m + 1] |= fresh;
       if (a == m - 1) grown[0] |= fresh;
-      for (mask f = fresh; f; f &= f - 1) to.where[lowest(f)][c] = static_cast<std::uint8_t>(a);
       continue;
     }
     // The edges from bead a round to bead b become one class, the rest another; in each, the
@@ -170,6 +175,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
         mask beside = arc[1] | arc[len - 1];
         for (mask f = merged; f; f &= f - 1) to.blocked[lowest(f)] |= beside;
         for (mask f = beside; f; f &= f - 1) to.blocked[lowest(f)] |= merged;
+        fresh_blocked |= beside;
       }
       if (pass == 0) {
         put_class(c, from.start[c], arc, len, 0);
@@ -186,7 +192,8 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   own[len++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
   put_class(to.count++, pos, own, len, 1);
-  for (mask f = fresh; f; f &= f - 1) to.blocked[lowest(f)] = ring_neighbours(to, lowest(f));
+  for (int i = 1; i < len; i++)
+    to.blocked[lowest(own[i])] = fresh_blocked | own[i - 1] | (i + 1 < len ? own[i + 1] : own[0]);
 }
 
 void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
