@@ -112,6 +112,55 @@ mask ring_neighbours(const cut_classes& cc, int j) {
   return nb;
 }
 
+// Where an ear splits a class, old vertices are ring neighbours in the child where they were in
+// the parent, and also where one lies in the merged bead and the other in a bead beside it.
+void join_beside(mask* blocked, mask merged, mask beside) {
+  for (mask f = merged; f; f &= f - 1) blocked[lowest(f)] |= beside;
+  for (mask f = beside; f; f &= f - 1) blocked[lowest(f)] |= merged;
+}
+
+// The ring neighbours of the new vertices, given those of the classes the ear does not make
+// (`others`): the ear's own class is the old graph, then each new vertex alone, in ring order.
+void own_class_neighbours(mask* blocked, int placed, mask fresh, mask others) {
+  for (mask f = fresh; f; f &= f - 1) {
+    int v = lowest(f);
+    mask before = v == placed ? low_bits(placed) : bit(v - 1);
+    mask after = f & (f - 1) ? bit(v + 1) : low_bits(placed);
+    blocked[v] = others | before | after;
+  }
+}
+
+// The ring neighbours alone after an ear (see add_ear), for a graph that then has one vertex
+// left: its last ears read nothing else of the classes.
+void blocked_after_ear(const cut_classes& from, mask* blocked, int j, int k, int placed,
+                       mask fresh) {
+  std::copy(from.blocked, from.blocked + placed, blocked);
+  mask fresh_blocked = 0;
+  for (int c = 0; c < from.count; c++) {
+    const mask* ring = from.ring + from.start[c]; // bead i at ring[i + 1]
+    int m = from.size[c];
+    int a = from.where[j][c];
+    int b = from.where[k][c];
+    if (a == b) {
+      fresh_blocked |= ring[a] | ring[a + 2];
+      continue;
+    }
+    for (int pass = 0; pass < 2; pass++) {
+      int from_bead = pass == 0 ? a : b;
+      int to_bead = pass == 0 ? b : a;
+      mask merged = 0;
+      for (int i = to_bead;; i = i + 1 == m ? 0 : i + 1) {
+        merged |= ring[i + 1];
+        if (i == from_bead) break;
+      }
+      mask beside = ring[from_bead + 2] | ring[to_bead];
+      join_beside(blocked, merged, beside);
+      fresh_blocked |= beside;
+    }
+  }
+  own_class_neighbours(blocked, placed, fresh, fresh_blocked);
+}
+
 // The classes after an ear of the vertices `fresh` from j to k (j == k for a closed ear) on a
 // graph of the vertices 0..placed-1. A class the ear does not cross keeps its index, a crossed
 // class keeps one arc under its index, and the other arc and the ear's own class come last.
@@ -168,14 +217,9 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
         if (i == from_bead) break;
       }
       for (int i = after(from_bead); i != to_bead; i = after(i)) arc[len++] = beads[i];
-      // Old vertices are ring neighbours in the child where they were in the parent, and also
-      // where one lies in the merged bead and the other in a bead beside it.
       if (len > 1) {
-        mask merged = arc[0] & ~fresh;
-        mask beside = arc[1] | arc[len - 1];
-        for (mask f = merged; f; f &= f - 1) to.blocked[lowest(f)] |= beside;
-        for (mask f = beside; f; f &= f - 1) to.blocked[lowest(f)] |= merged;
-        fresh_blocked |= beside;
+        join_beside(to.blocked, arc[0] & ~fresh, arc[1] | arc[len - 1]);
+        fresh_blocked |= arc[1] | arc[len - 1];
       }
       if (pass == 0) {
         put_class(c, from.start[c], arc, len, 0);
@@ -192,11 +236,11 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
   own[len++] = low_bits(placed);
   for (mask f = fresh; f; f &= f - 1) own[len++] = bit(lowest(f));
   put_class(to.count++, pos, own, len, 1);
-  for (int i = 1; i < len; i++)
-    to.blocked[lowest(own[i])] = fresh_blocked | own[i - 1] | (i + 1 < len ? own[i + 1] : own[0]);
+  own_class_neighbours(to.blocked, placed, fresh, fresh_blocked);
 }
 
-void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live);
+void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
+          pii minadd, bool live);
 
 void value_completed(search_state& st, bool live) {
   st.count++;
@@ -356,7 +400,8 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
 
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
 // While tasks are collected, a completed graph or a graph at the split depth becomes a task.
-void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int s, int j, int k,
+// cc: the classes of the graph, which may be null when the ear completes it.
+void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int s, int j, int k,
            bool live) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
   if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
@@ -364,18 +409,27 @@ void child(search_state& st, const cut_classes& cc, int next, int maxcycle, int 
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
-    cut_classes grown;
-    add_ear(cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
+    const mask fresh = low_bits(next + s) & ~low_bits(next);
     if (st.tasks) st.tasks->path.ears.push_back(step);
-    grow(st, grown, next + s, maxcycle, pii(j, k), live);
+    if (next + s == st.n - 1) {
+      mask blocked[64];
+      blocked_after_ear(*cc, blocked, j, k, next, fresh);
+      grow(st, nullptr, blocked, next + s, maxcycle, pii(j, k), live);
+    } else {
+      cut_classes grown;
+      add_ear(*cc, grown, j, k, next, fresh);
+      grow(st, &grown, grown.blocked, next + s, maxcycle, pii(j, k), live);
+    }
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
   lay_ear_rows(st.adj, next, s, j, k, false);
 }
 
-// One inner level: the graph on 0..next-1 is minimal. A level that is not live cannot lead to a
+// One inner level: the graph on 0..next-1 is minimal, with the ring neighbours `blocked`, and the
+// classes cc, which are null when one vertex is left. A level that is not live cannot lead to a
 // winning graph, so its completed graphs are only counted.
-void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii minadd, bool live) {
+void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
+          pii minadd, bool live) {
   const int n = st.n;
   const int left = n - next;
   poll_stop();
@@ -398,7 +452,7 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     if (next + s == n && !child_live)
       st.count++;
     else if (table && next + s == n - 1)
-      last_ear_below(st, *table, cc, next, s, j, k, child_live);
+      last_ear_below(st, *table, *cc, next, s, j, k, child_live);
     else
       child(st, cc, next, maxcycle, s, j, k, child_live);
   };
@@ -431,10 +485,10 @@ void grow(search_state& st, const cut_classes& cc, int next, int maxcycle, pii m
     if (!ks) continue;
     const bool from_table = table && !longest;
     if (from_table) {
-      fill_vertex(st, *table, cc, next, j);
-      ks &= ~cc.blocked[j] & ball_around(*table, j, table->reach);
+      fill_vertex(st, *table, *cc, next, j);
+      ks &= ~blocked[j] & ball_around(*table, j, table->reach);
     } else {
-      ks &= ~cc.blocked[j];
+      ks &= ~blocked[j];
       if (ks && !longest) {
         int layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
         ks &= ball_of(layer, layers);
@@ -506,7 +560,7 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
     st.tasks = &collector;
     auto cycle = std::make_unique<cut_classes>();
     lay_start(st, c, *cycle);
-    grow(st, *cycle, c, c, pii(-1, -1), true);
+    grow(st, cycle.get(), cycle->blocked, c, c, pii(-1, -1), true);
   });
 }
 
@@ -529,7 +583,8 @@ u128 run_task(const search_settings& settings, const search_task& task, std::uin
   if (next == n)
     value_completed(st, true);
   else
-    grow(st, classes[task.ears.size()], next, task.cycle, minadd, true);
+    grow(st, &classes[task.ears.size()], classes[task.ears.size()].blocked, next, task.cycle,
+         minadd, true);
   return st.count;
 }
 
