@@ -306,26 +306,19 @@ void fill_beads(near_end_table& t, const cut_classes& cc) {
   }
 }
 
-// An ear of s <= 2 vertices from j0 to k0 that leaves one vertex to place, and the last ears
-// below it, decided from the parent's table without laying the child's classes or searching its
-// distances again. The ear's own class (the old graph, then each new vertex alone) makes every
-// new vertex a ring neighbour of the old graph and of the other, so only pairs of old vertices
-// take the last ear, and for those the child differs from the parent only by
-//  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
-//    with j0 and k0 swapped);
-//  - the classes the ear crosses (j0 in bead a, k0 in bead b != a): each splits into the ring of
-//    the beads from b round to a merged with the ear, followed by the beads after a up to before
-//    b, and the ring of the beads from a round to b merged with the ear, followed by the rest.
-//    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
-//    two beads either side of it. A class the ear does not cross changes nothing between old
-//    vertices.
-void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, int next, int s,
-                    int j0, int k0, bool live) {
-  const mask old = low_bits(next);
-  struct split {
-    mask merged_b_to_a, beside_b_to_a, merged_a_to_b, beside_a_to_b;
-  };
-  split splits[64];
+// Where an ear crosses a class and splits it: the vertices of a merged bead and those of the two
+// beads beside it, which become ring neighbours (two of these for each class crossed).
+struct merged_beads {
+  mask merged, beside;
+};
+
+// The merged beads of an ear from j0 to k0 on the graph of the vertices `old` with classes cc
+// (t's `before` filled as needed); returns how many. Each class the ear crosses (j0 in bead a,
+// k0 in bead b != a) splits into the ring of the beads from b round to a merged with the ear,
+// followed by the beads after a up to before b, and the ring of the beads from a round to b
+// merged with the ear, followed by the rest.
+int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k0,
+               merged_beads* splits) {
   int nsplits = 0;
   // Eight classes at a time: the classes where j0 and k0 lie in different beads.
   for (int w = 0; w < cc.count; w += 8) {
@@ -341,10 +334,40 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
       const mask* before = t.before[c];
       mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
       mask ends = ring[a + 1] | ring[b + 1];
-      splits[nsplits++] =
-          split{(old & ~a_to_b) | ends, ring[a + 2] | ring[b], a_to_b, ring[b + 2] | ring[a]};
+      splits[nsplits++] = merged_beads{(old & ~a_to_b) | ends, ring[a + 2] | ring[b]};
+      splits[nsplits++] = merged_beads{a_to_b, ring[b + 2] | ring[a]};
     }
   }
+  return nsplits;
+}
+
+// The vertices that the splits make ring neighbours of j.
+mask split_neighbours(const merged_beads* splits, int nsplits, int j) {
+  mask nb = 0;
+  for (int i = 0; i < nsplits; i++) {
+    if ((splits[i].merged >> j) & 1U) nb |= splits[i].beside;
+    if ((splits[i].beside >> j) & 1U) nb |= splits[i].merged;
+  }
+  return nb;
+}
+
+// An ear of s <= 2 vertices from j0 to k0 that leaves one vertex to place, and the last ears
+// below it, decided from the parent's table without laying the child's classes or searching its
+// distances again. The ear's own class (the old graph, then each new vertex alone) makes every
+// new vertex a ring neighbour of the old graph and of the other, so only pairs of old vertices
+// take the last ear, and for those the child differs from the parent only by
+//  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
+//    with j0 and k0 swapped);
+//  - the classes the ear crosses (j0 in bead a, k0 in bead b != a): each splits into the ring of
+//    the beads from b round to a merged with the ear, followed by the beads after a up to before
+//    b, and the ring of the beads from a round to b merged with the ear, followed by the rest.
+//    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
+//    two beads either side of it. A class the ear does not cross changes nothing between old
+//    vertices.
+void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, int next, int s,
+                    int j0, int k0, bool live) {
+  merged_beads splits[128];
+  const int nsplits = ear_splits(t, cc, low_bits(next), j0, k0, splits);
   ear_bounds bounds;
   if (live) {
     lay_ear_rows(st.adj, next, s, j0, k0, true);
@@ -357,12 +380,8 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
     mask ks = low_bits(j) & ~st.adj[j] & ~cc.blocked[j];
     if (j == j0) ks &= ~low_bits(k0);
     for (int i = 0; i < nsplits && ks; i++) {
-      const split& sp = splits[i];
-      const mask in = bit(j);
-      if (sp.merged_b_to_a & in) ks &= ~sp.beside_b_to_a;
-      if (sp.beside_b_to_a & in) ks &= ~sp.merged_b_to_a;
-      if (sp.merged_a_to_b & in) ks &= ~sp.beside_a_to_b;
-      if (sp.beside_a_to_b & in) ks &= ~sp.merged_a_to_b;
+      if ((splits[i].merged >> j) & 1U) ks &= ~splits[i].beside;
+      if ((splits[i].beside >> j) & 1U) ks &= ~splits[i].merged;
     }
     if (!ks) continue;
     fill_vertex(st, t, cc, next, j);
@@ -396,6 +415,63 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
     }
   }
   if (live) lay_ear_rows(st.adj, next, s, j0, k0, false);
+}
+
+// The largest j of the graph on 0..next-1 with a pair (j, k), k < j, neither adjacent nor ring
+// neighbours, that lies farther apart than `reach`; -1 if there is none.
+int far_top(const search_state& st, const mask* blocked, int next, int reach) {
+  mask layer[64];
+  for (int j = next - 1; j >= 1; j--) {
+    mask ks = low_bits(j) & ~st.adj[j] & ~blocked[j];
+    if (!ks) continue;
+    int layers = layers_up_to(st.adj, low_bits(next), j, reach, ks, layer);
+    if (ks & ~ball_of(layer, layers)) return j;
+  }
+  return -1;
+}
+
+// The completed graphs below a graph that cannot win, with two vertices left, counted without
+// laying them: the graph on 0..m-1 with classes cc, reached by an ear of one or two vertices from
+// (j1, k1), on which every pair from j1 on that may take an ear lies close enough for every ear
+// below it (distances only shrink as ears are added). Its new vertices are ring neighbours of
+// every other vertex, and so are those of the ears below, so only its old pairs take open ears,
+// and a pair may take one exactly when it is neither adjacent nor ring neighbours. The completed
+// graphs are then
+//  - a closed ear of two vertices at each j from j1;
+//  - an open ear of two vertices at each pair (j, k) from (j1, k1);
+//  - an ear of one vertex at such a pair (j0, k0) and another at a pair from (j0, k0) that the
+//    first does not make ring neighbours (ear_splits): r pairs in row j0 give r (r + 1) / 2 such
+//    second ears in that row and r times the pairs of the rows above it, less the pairs that
+//    the first ear splits apart.
+std::uint64_t count_two_left(const search_state& st, near_end_table& t, const cut_classes& cc,
+                             int m, int j1, int k1) {
+  const int low = std::max(1, j1);
+  mask pairs[64];          // pairs[j]: the k < j that may take an ear with j
+  std::uint64_t after[65]; // after[j]: the pairs of rows j and above
+  after[m] = 0;
+  for (int j = m - 1; j >= low; j--) {
+    pairs[j] = low_bits(j) & ~st.adj[j] & ~cc.blocked[j];
+    after[j] = after[j + 1] + static_cast<std::uint64_t>(std::popcount(pairs[j]));
+  }
+  t.beads_ready = false;
+  auto count = static_cast<std::uint64_t>(m - std::max(0, j1));
+  for (int j0 = low; j0 < m; j0++) {
+    mask first = pairs[j0];
+    if (j0 == j1) first &= ~low_bits(k1);
+    const auto r = static_cast<std::uint64_t>(std::popcount(first));
+    count += r + r * (r + 1) / 2 + r * after[j0 + 1];
+    for (; first; first &= first - 1) {
+      const int k0 = lowest(first);
+      merged_beads splits[128];
+      const int nsplits = ear_splits(t, cc, low_bits(m), j0, k0, splits);
+      for (int j = j0; j < m && nsplits; j++) {
+        mask ks = pairs[j] & split_neighbours(splits, nsplits, j);
+        if (j == j0) ks &= ~low_bits(k0);
+        count -= static_cast<std::uint64_t>(std::popcount(ks));
+      }
+    }
+  }
+  return count;
 }
 
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
@@ -447,14 +523,27 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     table->whole = 0;
     table->beads_ready = false;
   }
+  // Children with two left that cannot win are counted at once where every pair that may take an
+  // ear lies within maxcycle - 3, the bound of an open ear of two; found when first asked.
+  int far = left == 3 || left == 4 ? -2 : next;
+  auto counted_at_once = [&](int s, int j) {
+    if (s > 2 || next + s != n - 2 || st.tasks) return false;
+    if (far == -2) far = far_top(st, blocked, next, maxcycle - 3);
+    return j > far;
+  };
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
-    if (next + s == n && !child_live)
+    if (next + s == n && !child_live) {
       st.count++;
-    else if (table && next + s == n - 1)
+    } else if (table && next + s == n - 1) {
       last_ear_below(st, *table, *cc, next, s, j, k, child_live);
-    else
+    } else if (!child_live && counted_at_once(s, j)) {
+      cut_classes grown;
+      add_ear(*cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
+      st.count += count_two_left(st, st.near_end[0], grown, next + s, j, k);
+    } else {
       child(st, cc, next, maxcycle, s, j, k, child_live);
+    }
   };
 
   const int first_j = std::max(0, minadd.first);
