@@ -94,7 +94,13 @@ struct search_state {
   mask adj[64];
   u128 count;
   task_collector* tasks;      // set while the search is cut into tasks
-  near_end_table near_end[2]; // for the graphs on the current path with two and three left
+  near_end_table near_end[3]; // for the graphs on the current path with two, three and four left
+                              // (four: only `before`)
+  // The classes that the ear to a counted graph with two left crosses, split in two rings each
+  // (count_two_left): bead i at arc_ring[a][i + 1], laid out as in cut_classes, arc_before[a][i]
+  // the vertices of beads 0..i-1.
+  mask arc_ring[128][66];
+  mask arc_before[128][66];
 };
 
 const mask* beads_of(const cut_classes& cc, int c) {
@@ -317,8 +323,19 @@ struct merged_beads {
 // k0 in bead b != a) splits into the ring of the beads from b round to a merged with the ear,
 // followed by the beads after a up to before b, and the ring of the beads from a round to b
 // merged with the ear, followed by the rest.
+// The two merged beads of an ear from bead a to bead b != a of a ring of beads laid out as a
+// class's (bead i at ring[i + 1], its neighbours either side; before[i]: the vertices of beads
+// 0..i-1) on the vertices `old`.
+void split_ring(const mask* ring, const mask* before, mask old, int a, int b, merged_beads* out) {
+  mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
+  mask ends = ring[a + 1] | ring[b + 1];
+  out[0] = merged_beads{(old & ~a_to_b) | ends, ring[a + 2] | ring[b]};
+  out[1] = merged_beads{a_to_b, ring[b + 2] | ring[a]};
+}
+
+// The same for every class but those of `skip` (bit c for class c).
 int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k0,
-               merged_beads* splits) {
+               merged_beads* splits, std::uint64_t skip = 0) {
   int nsplits = 0;
   // Eight classes at a time: the classes where j0 and k0 lie in different beads.
   for (int w = 0; w < cc.count; w += 8) {
@@ -329,13 +346,9 @@ int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k
     for (int c = w; at_j0 != at_k0 && c < std::min(w + 8, cc.count); c++) {
       int a = cc.where[j0][c];
       int b = cc.where[k0][c];
-      if (a == b) continue;
-      const mask* ring = cc.ring + cc.start[c]; // bead i at ring[i + 1], its neighbours either side
-      const mask* before = t.before[c];
-      mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
-      mask ends = ring[a + 1] | ring[b + 1];
-      splits[nsplits++] = merged_beads{(old & ~a_to_b) | ends, ring[a + 2] | ring[b]};
-      splits[nsplits++] = merged_beads{a_to_b, ring[b + 2] | ring[a]};
+      if (a == b || ((skip >> c) & 1U)) continue;
+      split_ring(cc.ring + cc.start[c], t.before[c], old, a, b, splits + nsplits);
+      nsplits += 2;
     }
   }
   return nsplits;
@@ -431,9 +444,10 @@ int far_top(const search_state& st, const mask* blocked, int next, int reach) {
 }
 
 // The completed graphs below a graph that cannot win, with two vertices left, counted without
-// laying them: the graph on 0..m-1 with classes cc, reached by an ear of one or two vertices from
-// (j1, k1), on which every pair from j1 on that may take an ear lies close enough for every ear
-// below it (distances only shrink as ears are added). Its new vertices are ring neighbours of
+// laying it or them: the graph after an ear of one or two vertices from (j1, k1) on the graph on
+// 0..next-1 with classes cc (t's `before` filled as needed), on which every pair from j1 on that
+// may take an ear lies close enough for every ear below it (distances only shrink as ears are
+// added). Its new vertices are ring neighbours of
 // every other vertex, and so are those of the ears below, so only its old pairs take open ears,
 // and a pair may take one exactly when it is neither adjacent nor ring neighbours. The completed
 // graphs are then
@@ -443,19 +457,57 @@ int far_top(const search_state& st, const mask* blocked, int next, int reach) {
 //    first does not make ring neighbours (ear_splits): r pairs in row j0 give r (r + 1) / 2 such
 //    second ears in that row and r times the pairs of the rows above it, less the pairs that
 //    the first ear splits apart.
-std::uint64_t count_two_left(const search_state& st, near_end_table& t, const cut_classes& cc,
-                             int m, int j1, int k1) {
+// The graph's classes are those of cc, but that each class the ear crosses (j1 in bead a, k1 in
+// bead b != a) is two rings: the beads from b round to a merged, then the beads after a up to
+// before b; and the beads from a round to b merged, then the rest (see add_ear).
+std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_classes& cc, int next,
+                             int s, int j1, int k1) {
+  const mask old = low_bits(next);
+  mask blocked[64];
+  blocked_after_ear(cc, blocked, j1, k1, next, low_bits(next + s) & ~old);
+  // The rings of the crossed classes: ring r is of class arc_class[r], its bead i is bead
+  // arc_first[r] + i of that class for 0 < i < arc_size[r].
+  int arcs = 0;
+  int arc_class[128], arc_first[128], arc_size[128];
+  std::uint64_t crossed = 0;
+  for (int c = 0; c < cc.count; c++) {
+    const int a = cc.where[j1][c];
+    const int b = cc.where[k1][c];
+    if (a == b) continue;
+    crossed |= std::uint64_t{1} << c;
+    const mask* beads = beads_of(cc, c);
+    const int m = cc.size[c];
+    for (int pass = 0; pass < 2; pass++) {
+      const int from_bead = pass == 0 ? a : b;
+      const int to_bead = pass == 0 ? b : a;
+      const int size = (to_bead - from_bead + m) % m;
+      mask* ring = st.arc_ring[arcs];
+      mask* before = st.arc_before[arcs];
+      ring[1] = 0;
+      for (int i = to_bead;; i = i + 1 == m ? 0 : i + 1) {
+        ring[1] |= beads[i];
+        if (i == from_bead) break;
+      }
+      for (int i = 1; i < size; i++) ring[i + 1] = beads[(from_bead + i) % m];
+      ring[0] = ring[size];
+      ring[size + 1] = ring[1];
+      before[0] = 0;
+      for (int i = 0; i < size; i++) before[i + 1] = before[i] | ring[i + 1];
+      arc_class[arcs] = c;
+      arc_first[arcs] = from_bead;
+      arc_size[arcs++] = size;
+    }
+  }
   const int low = std::max(1, j1);
   mask pairs[64];          // pairs[j]: the k < j that may take an ear with j
   std::uint64_t after[65]; // after[j]: the pairs of rows j and above
-  after[m] = 0;
-  for (int j = m - 1; j >= low; j--) {
-    pairs[j] = low_bits(j) & ~st.adj[j] & ~cc.blocked[j];
+  after[next] = 0;
+  for (int j = next - 1; j >= low; j--) {
+    pairs[j] = low_bits(j) & ~st.adj[j] & ~blocked[j];
     after[j] = after[j + 1] + static_cast<std::uint64_t>(std::popcount(pairs[j]));
   }
-  t.beads_ready = false;
-  auto count = static_cast<std::uint64_t>(m - std::max(0, j1));
-  for (int j0 = low; j0 < m; j0++) {
+  auto count = static_cast<std::uint64_t>(next + s - std::max(0, j1));
+  for (int j0 = low; j0 < next; j0++) {
     mask first = pairs[j0];
     if (j0 == j1) first &= ~low_bits(k1);
     const auto r = static_cast<std::uint64_t>(std::popcount(first));
@@ -463,8 +515,21 @@ std::uint64_t count_two_left(const search_state& st, near_end_table& t, const cu
     for (; first; first &= first - 1) {
       const int k0 = lowest(first);
       merged_beads splits[128];
-      const int nsplits = ear_splits(t, cc, low_bits(m), j0, k0, splits);
-      for (int j = j0; j < m && nsplits; j++) {
+      int nsplits = ear_splits(t, cc, old, j0, k0, splits, crossed);
+      for (int r = 0; r < arcs; r++) {
+        const int c = arc_class[r];
+        const int m = cc.size[c];
+        auto bead = [&](int v) {
+          int i = (cc.where[v][c] - arc_first[r] + m) % m;
+          return i < arc_size[r] ? i : 0;
+        };
+        const int a = bead(j0);
+        const int b = bead(k0);
+        if (a == b) continue;
+        split_ring(st.arc_ring[r], st.arc_before[r], old, a, b, splits + nsplits);
+        nsplits += 2;
+      }
+      for (int j = j0; j < next && nsplits; j++) {
         mask ks = pairs[j] & split_neighbours(splits, nsplits, j);
         if (j == j0) ks &= ~low_bits(k0);
         count -= static_cast<std::uint64_t>(std::popcount(ks));
@@ -516,12 +581,14 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
   // With two or three vertices left, a child with one left is decided from the table.
   near_end_table* table = nullptr;
-  if ((left == 2 || left == 3) && !st.tasks) {
-    table = &st.near_end[left - 2];
-    table->reach = maxcycle - 2;
-    table->ready = 0;
-    table->whole = 0;
-    table->beads_ready = false;
+  if (left >= 2 && left <= 4 && !st.tasks) {
+    st.near_end[left - 2].beads_ready = false;
+    if (left <= 3) {
+      table = &st.near_end[left - 2];
+      table->reach = maxcycle - 2;
+      table->ready = 0;
+      table->whole = 0;
+    }
   }
   // Children with two left that cannot win are counted at once where every pair that may take an
   // ear lies within maxcycle - 3, the bound of an open ear of two; found when first asked.
@@ -538,9 +605,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     } else if (table && next + s == n - 1) {
       last_ear_below(st, *table, *cc, next, s, j, k, child_live);
     } else if (!child_live && counted_at_once(s, j)) {
-      cut_classes grown;
-      add_ear(*cc, grown, j, k, next, low_bits(next + s) & ~low_bits(next));
-      st.count += count_two_left(st, st.near_end[0], grown, next + s, j, k);
+      st.count += count_two_left(st, st.near_end[left - 2], *cc, next, s, j, k);
     } else {
       child(st, cc, next, maxcycle, s, j, k, child_live);
     }
