@@ -443,6 +443,30 @@ int far_top(const search_state& st, const mask* blocked, int next, int reach) {
   return -1;
 }
 
+// For the graph on 0..next-1 with ring neighbours `blocked`, from row low on: pairs[j], the k < j
+// that may take an open ear with j but for its length, and after[j], the pairs of rows j and above.
+void fill_pairs(const search_state& st, const mask* blocked, int next, int low, mask* pairs,
+                std::uint64_t* after) {
+  after[next] = 0;
+  for (int j = next - 1; j >= low; j--) {
+    pairs[j] = low_bits(j) & ~st.adj[j] & ~blocked[j];
+    after[j] = after[j + 1] + static_cast<std::uint64_t>(std::popcount(pairs[j]));
+  }
+}
+
+// How many pairs from (j0, k0) on (of `pairs` as fill_pairs leaves them) the splits make ring
+// neighbours.
+std::uint64_t pairs_split(const mask* pairs, int next, int j0, int k0, const merged_beads* splits,
+                          int nsplits) {
+  std::uint64_t count = 0;
+  for (int j = j0; j < next && nsplits; j++) {
+    mask ks = pairs[j] & split_neighbours(splits, nsplits, j);
+    if (j == j0) ks &= ~low_bits(k0);
+    count += static_cast<std::uint64_t>(std::popcount(ks));
+  }
+  return count;
+}
+
 // The completed graphs below a graph that cannot win, with two vertices left, counted without
 // laying it or them: the graph after an ear of one or two vertices from (j1, k1) on the graph on
 // 0..next-1 with classes cc (t's `before` filled as needed), on which every pair from j1 on that
@@ -499,13 +523,9 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
     }
   }
   const int low = std::max(1, j1);
-  mask pairs[64];          // pairs[j]: the k < j that may take an ear with j
-  std::uint64_t after[65]; // after[j]: the pairs of rows j and above
-  after[next] = 0;
-  for (int j = next - 1; j >= low; j--) {
-    pairs[j] = low_bits(j) & ~st.adj[j] & ~blocked[j];
-    after[j] = after[j + 1] + static_cast<std::uint64_t>(std::popcount(pairs[j]));
-  }
+  mask pairs[64];
+  std::uint64_t after[65];
+  fill_pairs(st, blocked, next, low, pairs, after);
   auto count = static_cast<std::uint64_t>(next + s - std::max(0, j1));
   for (int j0 = low; j0 < next; j0++) {
     mask first = pairs[j0];
@@ -529,11 +549,7 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
         split_ring(st.arc_ring[r], st.arc_before[r], old, a, b, splits + nsplits);
         nsplits += 2;
       }
-      for (int j = j0; j < next && nsplits; j++) {
-        mask ks = pairs[j] & split_neighbours(splits, nsplits, j);
-        if (j == j0) ks &= ~low_bits(k0);
-        count -= static_cast<std::uint64_t>(std::popcount(ks));
-      }
+      count -= pairs_split(pairs, next, j0, k0, splits, nsplits);
     }
   }
   return count;
@@ -593,17 +609,41 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   // Children with two left that cannot win are counted at once where every pair that may take an
   // ear lies within maxcycle - 3, the bound of an open ear of two; found when first asked.
   int far = left == 3 || left == 4 ? -2 : next;
-  auto counted_at_once = [&](int s, int j) {
-    if (s > 2 || next + s != n - 2 || st.tasks) return false;
+  auto near_from = [&](int j) {
     if (far == -2) far = far_top(st, blocked, next, maxcycle - 3);
     return j > far;
+  };
+  auto counted_at_once = [&](int s, int j) {
+    return s <= 2 && next + s == n - 2 && !st.tasks && near_from(j);
+  };
+  // The same for children with one left, whose last ears are then the pairs from the ear's on,
+  // less those the ear splits apart (a closed ear splits none).
+  mask pairs[64];
+  std::uint64_t after[65];
+  bool pairs_ready = false;
+  auto last_ears_at_once = [&](int j0, int k0) {
+    if (st.tasks || !near_from(j0)) return false;
+    if (!pairs_ready) {
+      fill_pairs(st, blocked, next, std::max(1, minadd.first), pairs, after);
+      pairs_ready = true;
+    }
+    std::uint64_t count = after[j0 + 1];
+    if (j0 != k0) {
+      count += static_cast<std::uint64_t>(std::popcount(pairs[j0] & ~low_bits(k0)));
+      merged_beads splits[128];
+      int nsplits = ear_splits(*table, *cc, low_bits(next), j0, k0, splits);
+      count -= pairs_split(pairs, next, j0, k0, splits, nsplits);
+    }
+    st.count += count;
+    return true;
   };
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live) {
       st.count++;
     } else if (table && next + s == n - 1) {
-      last_ear_below(st, *table, *cc, next, s, j, k, child_live);
+      if (child_live || !last_ears_at_once(j, k))
+        last_ear_below(st, *table, *cc, next, s, j, k, child_live);
     } else if (!child_live && counted_at_once(s, j)) {
       st.count += count_two_left(st, st.near_end[left - 2], *cc, next, s, j, k);
     } else {
