@@ -487,14 +487,20 @@ std::uint64_t pairs_split(const mask* pairs, int next, int j0, int k0, const mer
 std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_classes& cc, int next,
                              int s, int j1, int k1) {
   const mask old = low_bits(next);
+  // The ring neighbours of old vertices (the new ones are ring neighbours of all, see
+  // own_class_neighbours, and take no ear): the parent's, and those of the merged beads.
   mask blocked[64];
-  blocked_after_ear(cc, blocked, j1, k1, next, low_bits(next + s) & ~old);
+  std::copy(cc.blocked, cc.blocked + next, blocked);
   // The rings of the crossed classes: ring r is of class arc_class[r], its bead i is bead
   // arc_first[r] + i of that class for 0 < i < arc_size[r].
   int arcs = 0;
   int arc_class[128], arc_first[128], arc_size[128];
   std::uint64_t crossed = 0;
   for (int c = 0; c < cc.count; c++) {
+    if (c % 8 == 0 && std::memcmp(cc.where[j1] + c, cc.where[k1] + c, 8) == 0) {
+      c += 7;
+      continue;
+    }
     const int a = cc.where[j1][c];
     const int b = cc.where[k1][c];
     if (a == b) continue;
@@ -517,6 +523,7 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
       ring[size + 1] = ring[1];
       before[0] = 0;
       for (int i = 0; i < size; i++) before[i + 1] = before[i] | ring[i + 1];
+      join_beside(blocked, ring[1], ring[2] | ring[size]);
       arc_class[arcs] = c;
       arc_first[arcs] = from_bead;
       arc_size[arcs++] = size;
