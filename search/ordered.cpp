@@ -246,7 +246,7 @@ void add_ear(const cut_classes& from, cut_classes& to, int j, int k, int placed,
 }
 
 void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
-          pii minadd, bool live);
+          pii minadd, bool live, const ear_bounds* known = nullptr);
 
 void value_completed(search_state& st, bool live) {
   st.count++;
@@ -564,9 +564,10 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
 
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
 // While tasks are collected, a completed graph or a graph at the split depth becomes a task.
-// cc: the classes of the graph, which may be null when the ear completes it.
+// cc: the classes of the graph, which may be null when the ear completes it; known: the bounds of
+// the graph after the ear when they are already known (it is live).
 void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int s, int j, int k,
-           bool live) {
+           bool live, const ear_bounds* known = nullptr) {
   const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
   if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
   lay_ear_rows(st.adj, next, s, j, k, true);
@@ -582,26 +583,44 @@ void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int 
     } else {
       cut_classes grown;
       add_ear(*cc, grown, j, k, next, fresh);
-      grow(st, &grown, grown.blocked, next + s, maxcycle, pii(j, k), live);
+      grow(st, &grown, grown.blocked, next + s, maxcycle, pii(j, k), live, known);
     }
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
   lay_ear_rows(st.adj, next, s, j, k, false);
 }
 
+// A child with two left on which every pair that may take an ear lies close enough (see
+// count_two_left): one that may win by its parent's bound is valued first, so that it is counted
+// at once when its own value says it cannot.
+[[gnu::noinline]] void two_left_child(search_state& st, const cut_classes& cc, int next,
+                                      int maxcycle, int s, int j, int k, bool live) {
+  ear_bounds bounds;
+  if (live) {
+    lay_ear_rows(st.adj, next, s, j, k, true);
+    live = value_level(st.adj, next + s, 2, rule_now(*st.settings), bounds);
+    lay_ear_rows(st.adj, next, s, j, k, false);
+  }
+  if (live)
+    child(st, &cc, next, maxcycle, s, j, k, true, &bounds);
+  else
+    st.count += count_two_left(st, st.near_end[st.n - next - 2], cc, next, s, j, k);
+}
+
 // One inner level: the graph on 0..next-1 is minimal, with the ring neighbours `blocked`, and the
 // classes cc, which are null when one vertex is left. A level that is not live cannot lead to a
 // winning graph, so its completed graphs are only counted.
 void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
-          pii minadd, bool live) {
+          pii minadd, bool live, const ear_bounds* known) {
   const int n = st.n;
   const int left = n - next;
   poll_stop();
-  ear_bounds bounds;
+  ear_bounds own_bounds;
+  const ear_bounds& bounds = known ? *known : own_bounds;
   if (st.tasks)
-    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
-  else if (live)
-    live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
+    open_bounds(left, own_bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live && !known)
+    live = value_level(st.adj, next, left, rule_now(*st.settings), own_bounds);
   // With two or three vertices left, a child with one left is decided from the table.
   near_end_table* table = nullptr;
   if (left >= 2 && left <= 4 && !st.tasks) {
@@ -651,8 +670,8 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     } else if (table && next + s == n - 1) {
       if (child_live || !last_ears_at_once(j, k))
         last_ear_below(st, *table, *cc, next, s, j, k, child_live);
-    } else if (!child_live && counted_at_once(s, j)) {
-      st.count += count_two_left(st, st.near_end[left - 2], *cc, next, s, j, k);
+    } else if (counted_at_once(s, j)) {
+      two_left_child(st, *cc, next, maxcycle, s, j, k, child_live);
     } else {
       child(st, cc, next, maxcycle, s, j, k, child_live);
     }
