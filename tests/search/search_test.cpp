@@ -9,9 +9,18 @@
 #include "contract.h"
 #include "names.h"
 #include "ordered.h"
+#include "packing.h"
 #include "plain.h"
 #include "programs.h"
 #include "reference.h"
+
+// The programs' straightforward searches, called below a partial graph.
+namespace ordersearch {
+void generate(int next, int maxcycle, pii minadd);
+}
+namespace longsearch {
+void generate(int next, int maxcycle, pii minadd);
+}
 
 namespace {
 
@@ -148,6 +157,86 @@ INSTANTIATE_TEST_SUITE_P(Programs, FastSearch,
                                          search_case{"longsearch", &ordered_longest_engine, 9},
                                          search_case{"longsearch", &ordered_longest_engine, 10}),
                          [](const auto& info) { return name_of(info.param); });
+
+struct subtree_case {
+  const char* program;
+  const search_engine* engine;
+  void (*generate)(int next, int maxcycle, pii minadd);
+  int n;
+  int deepest;                // tasks cut at 1..deepest ears
+  int fewest_left, most_left; // only the tasks with this many vertices left
+};
+
+int placed_by(const search_task& task) {
+  int next = task.cycle;
+  for (ear_step e : task.ears) next += e.s;
+  return next;
+}
+
+// The straightforward search's count of the completed graphs below a task's graph, which is laid
+// on the workspace as the search lays it.
+ll reference_count_below(const subtree_case& c, const search_task& task) {
+  size_workspace(c.n);
+  lay_cycle(task.cycle);
+  int next = task.cycle;
+  pii minadd(-1, -1);
+  for (ear_step e : task.ears) {
+    lay_path(next, e.s);
+    set_edge(e.j, next, true);
+    set_edge(e.k, next + e.s - 1, true);
+    next += e.s;
+    minadd = pii(e.j, e.k);
+  }
+  const auto rule_before = to_beat;
+  to_beat = win_rule{1LL << 62, false};
+  grafov = 0;
+  c.generate(next, task.cycle, minadd);
+  to_beat = rule_before;
+  return static_cast<ll>(grafov);
+}
+
+class Subtrees : public testing::TestWithParam<subtree_case> {};
+
+// Every graph that the fast search cuts the search at has below it the count of the
+// straightforward search: so the counts the fast search makes without laying the last graphs (two
+// left, or one left below an ear of two) hold for each graph where they apply, with nothing
+// winning and with a share of the graphs winning (those the bounds cannot rule out are valued).
+// Rows of more than three pairs that may take an ear, which the counts add up in closed form,
+// first occur at n = 12.
+TEST_P(Subtrees, CountsBelowEveryTaskAgree) {
+  const subtree_case c = GetParam();
+  // 60 % of the cycle's value, which a good share of the graphs reach.
+  const auto share = static_cast<ll>(cycle_pp(c.n) * 3 / 5);
+  for (int depth = 1; depth <= c.deepest; depth++) {
+    search_settings settings;
+    settings.n = c.n;
+    settings.on_find = record;
+    vertices_searched = c.n;
+    std::vector<search_task> tasks = c.engine->tasks(settings, depth, 1U << 20);
+    for (std::size_t i = 0; i < tasks.size(); i++) {
+      const int left = c.n - placed_by(tasks[i]);
+      if (left < c.fewest_left || left > c.most_left) continue;
+      ll expected = reference_count_below(c, tasks[i]);
+      for (ll against : {1LL << 62, share}) {
+        settings.rule = win_rule{against, true};
+        finds.clear();
+        ASSERT_EQ(static_cast<ll>(c.engine->run(settings, tasks[i], i)), expected)
+            << "depth " << depth << " task " << i << " against " << against;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Subtrees,
+    testing::Values(
+        subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 9, 4, 0, 9},
+        subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 11, 4, 0, 11},
+        subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 12, 8, 2, 3},
+        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 9, 4, 0, 9},
+        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 11, 4, 0, 11},
+        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 12, 8, 2, 3}),
+    [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
 // Each program runs the engine its fast search is checked with above.
 TEST(Engines, EachProgramRunsItsOwn) {
