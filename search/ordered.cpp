@@ -432,13 +432,21 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
 
 // The largest j of the graph on 0..next-1 with a pair (j, k), k < j, neither adjacent nor ring
 // neighbours, that lies farther apart than `reach`; -1 if there is none.
-int far_top(const search_state& st, const mask* blocked, int next, int reach) {
+// With a table t of the graph (classes cc), its balls serve and are kept.
+int far_top(const search_state& st, const mask* blocked, int next, int reach, near_end_table* t,
+            const cut_classes* cc) {
   mask layer[64];
   for (int j = next - 1; j >= 1; j--) {
     mask ks = low_bits(j) & ~st.adj[j] & ~blocked[j];
     if (!ks) continue;
-    int layers = layers_up_to(st.adj, low_bits(next), j, reach, ks, layer);
-    if (ks & ~ball_of(layer, layers)) return j;
+    mask near = 0;
+    if (t) {
+      fill_vertex(st, *t, *cc, next, j);
+      near = ball_around(*t, j, reach);
+    } else {
+      near = ball_of(layer, layers_up_to(st.adj, low_bits(next), j, reach, ks, layer));
+    }
+    if (ks & ~near) return j;
   }
   return -1;
 }
@@ -636,7 +644,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   // ear lies within maxcycle - 3, the bound of an open ear of two; found when first asked.
   int far = left == 3 || left == 4 ? -2 : next;
   auto near_from = [&](int j) {
-    if (far == -2) far = far_top(st, blocked, next, maxcycle - 3);
+    if (far == -2) far = far_top(st, blocked, next, maxcycle - 3, table, cc);
     return j > far;
   };
   auto counted_at_once = [&](int s, int j) {
