@@ -26,8 +26,20 @@
 //   last ears from that table and its own ear (last_ear_below): distances gain only the paths
 //   along the ear and ring neighbours only the beads beside the merged beads of the classes the
 //   ear crosses. Its classes are never laid and its distances never searched again.
+// - The last two levels are counted without being visited where nothing below can win and every
+//   pair that may take an ear lies within maxcycle - 3 (far_top), so that every ear of one or two
+//   vertices fits there and below (distances only shrink as ears are added). Then an old pair may
+//   take an ear exactly when it is neither adjacent nor ring neighbours, and the new vertices of an
+//   ear of one or two take none; so a child with two left is counted from its parent's classes and
+//   the arcs of the classes its ear crosses (count_two_left): a closed-form sum over rows of pairs,
+//   less the pairs each first ear splits apart. A child with one left below an ear of two is
+//   counted the same way from the rows above its ear (a closed ear splits nothing). A child that
+//   may win by its parent's bound is valued first, so that it is still counted at once when its own
+//   value says it cannot.
 // - Every vertex's ring neighbours are kept in the classes and brought up to date by each ear
-//   (add_ear) by the same rule, instead of being read class by class at every level.
+//   (add_ear) by the same rule, instead of being read class by class at every level; a child
+//   with one vertex left gets its ring neighbours alone (blocked_after_ear), as its last ears
+//   read nothing else.
 // - Everything works on 64-bit rows: a graph is at most 64 words, an ear is a few bit writes, and
 //   a level's state (rows and cut classes) lives on the stack of the recursion.
 //
