@@ -354,12 +354,15 @@ int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k
     std::uint64_t at_j0, at_k0;
     std::memcpy(&at_j0, cc.where[j0] + w, 8);
     std::memcpy(&at_k0, cc.where[k0] + w, 8);
-    if (at_j0 != at_k0) fill_beads(t, cc);
-    for (int c = w; at_j0 != at_k0 && c < std::min(w + 8, cc.count); c++) {
-      int a = cc.where[j0][c];
-      int b = cc.where[k0][c];
-      if (a == b || ((skip >> c) & 1U)) continue;
-      split_ring(cc.ring + cc.start[c], t.before[c], old, a, b, splits + nsplits);
+    // A byte that differs is a class where they do (entries from count on are all 0).
+    for (std::uint64_t differ = at_j0 ^ at_k0; differ;) {
+      const int byte = std::countr_zero(differ) / 8;
+      differ &= ~(std::uint64_t{0xFF} << (8 * byte));
+      const int c = w + byte;
+      if ((skip >> c) & 1U) continue;
+      fill_beads(t, cc);
+      split_ring(cc.ring + cc.start[c], t.before[c], old, cc.where[j0][c], cc.where[k0][c],
+                 splits + nsplits);
       nsplits += 2;
     }
   }
