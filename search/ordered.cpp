@@ -330,14 +330,11 @@ struct merged_beads {
   mask merged, beside;
 };
 
-// The merged beads of an ear from j0 to k0 on the graph of the vertices `old` with classes cc
-// (t's `before` filled as needed); returns how many. Each class the ear crosses (j0 in bead a,
-// k0 in bead b != a) splits into the ring of the beads from b round to a merged with the ear,
-// followed by the beads after a up to before b, and the ring of the beads from a round to b
-// merged with the ear, followed by the rest.
 // The two merged beads of an ear from bead a to bead b != a of a ring of beads laid out as a
 // class's (bead i at ring[i + 1], its neighbours either side; before[i]: the vertices of beads
-// 0..i-1) on the vertices `old`.
+// 0..i-1) on the vertices `old`. The ring splits into the ring of the beads from b round to a
+// merged with the ear, followed by the beads after a up to before b, and the ring of the beads
+// from a round to b merged with the ear, followed by the rest.
 void split_ring(const mask* ring, const mask* before, mask old, int a, int b, merged_beads* out) {
   mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
   mask ends = ring[a + 1] | ring[b + 1];
@@ -345,27 +342,36 @@ void split_ring(const mask* ring, const mask* before, mask old, int a, int b, me
   out[1] = merged_beads{a_to_b, ring[b + 2] | ring[a]};
 }
 
-// The same for every class but those of `skip` (bit c for class c).
+// Calls crossed(c) for each class c in which j and k lie in different beads.
+template <class each_class>
+void for_crossed(const cut_classes& cc, int j, int k, each_class crossed) {
+  // Eight classes at a time: a byte that differs is a class where they do (the entries from
+  // count on are all 0).
+  for (int w = 0; w < cc.count; w += 8) {
+    std::uint64_t at_j, at_k;
+    std::memcpy(&at_j, cc.where[j] + w, 8);
+    std::memcpy(&at_k, cc.where[k] + w, 8);
+    for (std::uint64_t differ = at_j ^ at_k; differ;) {
+      const int byte = std::countr_zero(differ) / 8;
+      differ &= ~(std::uint64_t{0xFF} << (8 * byte));
+      crossed(w + byte);
+    }
+  }
+}
+
+// The merged beads of an ear from j0 to k0 on the graph of the vertices `old` with classes cc
+// (t's `before` filled as needed), in every class but those of `skip` (bit c for class c);
+// returns how many.
 int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k0,
                merged_beads* splits, std::uint64_t skip = 0) {
   int nsplits = 0;
-  // Eight classes at a time: the classes where j0 and k0 lie in different beads.
-  for (int w = 0; w < cc.count; w += 8) {
-    std::uint64_t at_j0, at_k0;
-    std::memcpy(&at_j0, cc.where[j0] + w, 8);
-    std::memcpy(&at_k0, cc.where[k0] + w, 8);
-    // A byte that differs is a class where they do (entries from count on are all 0).
-    for (std::uint64_t differ = at_j0 ^ at_k0; differ;) {
-      const int byte = std::countr_zero(differ) / 8;
-      differ &= ~(std::uint64_t{0xFF} << (8 * byte));
-      const int c = w + byte;
-      if ((skip >> c) & 1U) continue;
-      fill_beads(t, cc);
-      split_ring(cc.ring + cc.start[c], t.before[c], old, cc.where[j0][c], cc.where[k0][c],
-                 splits + nsplits);
-      nsplits += 2;
-    }
-  }
+  for_crossed(cc, j0, k0, [&](int c) {
+    if ((skip >> c) & 1U) return;
+    fill_beads(t, cc);
+    split_ring(cc.ring + cc.start[c], t.before[c], old, cc.where[j0][c], cc.where[k0][c],
+               splits + nsplits);
+    nsplits += 2;
+  });
   return nsplits;
 }
 
@@ -494,10 +500,9 @@ std::uint64_t pairs_split(const mask* pairs, int next, int j0, int k0, const mer
 // laying it or them: the graph after an ear of one or two vertices from (j1, k1) on the graph on
 // 0..next-1 with classes cc (t's `before` filled as needed), on which every pair from j1 on that
 // may take an ear lies close enough for every ear below it (distances only shrink as ears are
-// added). Its new vertices are ring neighbours of
-// every other vertex, and so are those of the ears below, so only its old pairs take open ears,
-// and a pair may take one exactly when it is neither adjacent nor ring neighbours. The completed
-// graphs are then
+// added). Its new vertices are ring neighbours of every other vertex, and so are those of the
+// ears below, so only its old pairs take open ears, and a pair may take one exactly when it is
+// neither adjacent nor ring neighbours. The completed graphs are then
 //  - a closed ear of two vertices at each j from j1;
 //  - an open ear of two vertices at each pair (j, k) from (j1, k1);
 //  - an ear of one vertex at such a pair (j0, k0) and another at a pair from (j0, k0) that the
@@ -519,14 +524,9 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
   int arcs = 0;
   int arc_class[128], arc_first[128], arc_size[128];
   std::uint64_t crossed = 0;
-  for (int c = 0; c < cc.count; c++) {
-    if (c % 8 == 0 && std::memcmp(cc.where[j1] + c, cc.where[k1] + c, 8) == 0) {
-      c += 7;
-      continue;
-    }
+  for_crossed(cc, j1, k1, [&](int c) {
     const int a = cc.where[j1][c];
     const int b = cc.where[k1][c];
-    if (a == b) continue;
     crossed |= std::uint64_t{1} << c;
     const mask* beads = beads_of(cc, c);
     const int m = cc.size[c];
@@ -551,7 +551,7 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
       arc_first[arcs] = from_bead;
       arc_size[arcs++] = size;
     }
-  }
+  });
   const int low = std::max(1, j1);
   mask pairs[64];
   std::uint64_t after[65];
@@ -566,17 +566,17 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
       const int k0 = lowest(first);
       merged_beads splits[128];
       int nsplits = ear_splits(t, cc, old, j0, k0, splits, crossed);
-      for (int r = 0; r < arcs; r++) {
-        const int c = arc_class[r];
+      for (int arc = 0; arc < arcs; arc++) {
+        const int c = arc_class[arc];
         const int m = cc.size[c];
         auto bead = [&](int v) {
-          int i = (cc.where[v][c] - arc_first[r] + m) % m;
-          return i < arc_size[r] ? i : 0;
+          int i = (cc.where[v][c] - arc_first[arc] + m) % m;
+          return i < arc_size[arc] ? i : 0;
         };
         const int a = bead(j0);
         const int b = bead(k0);
         if (a == b) continue;
-        split_ring(st.arc_ring[r], st.arc_before[r], old, a, b, splits + nsplits);
+        split_ring(st.arc_ring[arc], st.arc_before[arc], old, a, b, splits + nsplits);
         nsplits += 2;
       }
       count -= pairs_split(pairs, next, j0, k0, splits, nsplits);
@@ -644,7 +644,8 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     open_bounds(left, own_bounds); // collecting tasks counts nothing: every ear is taken
   else if (live && !known)
     live = value_level(st.adj, next, left, rule_now(*st.settings), own_bounds);
-  // With two or three vertices left, a child with one left is decided from the table.
+  // With two or three vertices left, a child with one left is decided from the table; with four,
+  // only the table's `before` serves (count_two_left).
   near_end_table* table = nullptr;
   if (left >= 2 && left <= 4 && !st.tasks) {
     st.near_end[left - 2].beads_ready = false;
@@ -665,8 +666,8 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   auto counted_at_once = [&](int s, int j) {
     return s <= 2 && next + s == n - 2 && !st.tasks && near_from(j);
   };
-  // The same for children with one left, whose last ears are then the pairs from the ear's on,
-  // less those the ear splits apart (a closed ear splits none).
+  // The same for children with one left, whose last ears are then the pairs from the ear's own
+  // pair on, less those the ear splits apart (a closed ear splits none).
   mask pairs[64];
   std::uint64_t after[65];
   bool pairs_ready = false;
