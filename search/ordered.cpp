@@ -615,7 +615,7 @@ void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int 
 
 // A child with two left on which every pair that may take an ear lies close enough (see
 // count_two_left): one that may win by its parent's bound is valued first, so that it is counted
-// at once when its own value says it cannot.
+// at once when its own value says it cannot. Out of line: inlined, it slows grow's ear loop.
 [[gnu::noinline]] void two_left_child(search_state& st, const cut_classes& cc, int next,
                                       int maxcycle, int s, int j, int k, bool live) {
   ear_bounds bounds;
