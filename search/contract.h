@@ -24,10 +24,11 @@ struct search_settings {
   long long (*floor)() = nullptr;
   // plainsearch: reuse the count of completed graphs below a partial graph for every later graph
   // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is
-  // three quarters of physical memory); when it is full, new graphs are searched without being
-  // stored.
+  // three quarters of physical memory); when it is full, new counts replace old ones
+  // (subtree_table.h), and on_table_full, when set, is told so once, from a search thread.
   bool reuse = true;
   std::size_t table_bytes = 0;
+  void (*on_table_full)(std::size_t budget) = nullptr;
   // Set when the order in which winning graphs are first met matters (every winning graph is
   // listed): a count stored by a later task is then not reused.
   bool order_matters = false;

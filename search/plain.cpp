@@ -320,7 +320,8 @@ search_state& fresh_state(const search_settings& settings) {
 
 void prepare(const search_settings& settings) {
   // Tasks stamp their counts only where a later task's count may not be reused.
-  reset_table(table, settings.reuse ? settings.table_bytes : 0, settings.order_matters);
+  reset_table(table, settings.reuse ? settings.table_bytes : 0, settings.order_matters,
+              settings.on_table_full);
 }
 
 std::vector<search_task> tasks_of(const search_settings& settings, int depth, std::size_t limit) {

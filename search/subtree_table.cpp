@@ -51,9 +51,17 @@ std::uint64_t* probe(std::vector<std::uint64_t>& slots, std::size_t stride,
   }
 }
 
+// The first table of a level in a stripe, and the smallest a table is halved to: small, so that
+// under a small budget every level keeps some room in every stripe.
+constexpr std::size_t smallest_capacity = 8;
+
+// How many slots from a new key's home a full level looks at for an entry to replace.
+constexpr std::size_t replace_window = 8;
+
 } // namespace
 
-void reset_table(subtree_table& table, std::size_t budget, bool stamps) {
+void reset_table(subtree_table& table, std::size_t budget, bool stamps,
+                 void (*on_full)(std::size_t budget)) {
   for (int i = 0; i < subtree_table::stripe_count; i++) {
     subtree_table::stripe& part = table.stripes[i];
     for (auto& level : part.slots) std::vector<std::uint64_t>().swap(level);
@@ -62,6 +70,8 @@ void reset_table(subtree_table& table, std::size_t budget, bool stamps) {
   table.budget = budget;
   table.stamps = stamps;
   table.bytes = 0;
+  table.full = false;
+  table.on_full = on_full;
 }
 
 // The count word: the count, or, with this bit, the task searching it.
@@ -89,7 +99,78 @@ located locate(subtree_table& table, int m, int maxcycle, const mask* canonical)
   return at;
 }
 
-// Makes room for one more key at level m when the budget allows; false when the level is full.
+// The slot of a key's home in a table of `capacity` slots.
+std::size_t home_of(const std::uint64_t* key, int words, std::size_t capacity) {
+  return (hash_key(key, words) / subtree_table::stripe_count) & (capacity - 1);
+}
+
+// A count word that holds a claim: its task is searching the class, so the slot stays.
+bool is_claim(std::uint64_t value) {
+  return (value & searching) && value != released;
+}
+
+// Takes `more` bytes from the budget when it has them. The first refusal is reported once.
+bool take_bytes(subtree_table& table, std::size_t more) {
+  if (table.bytes.load(std::memory_order_relaxed) + more <= table.budget) {
+    if (table.bytes.fetch_add(more) + more <= table.budget) return true;
+    table.bytes.fetch_sub(more);
+  }
+  if (!table.full.load(std::memory_order_relaxed) && !table.full.exchange(true) && table.on_full)
+    table.on_full(table.budget);
+  return false;
+}
+
+// Halves the table of level m, keeping its claims and, up to two thirds of the smaller table,
+// the counts of its latest start cycle first. Returns the bytes given back to the budget: none
+// when the table is as small as it gets or its claims would not fit.
+std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
+  const int words = key_words(m);
+  const std::size_t stride = stride_of(table, words);
+  std::vector<std::uint64_t>& slots = part.slots[m];
+  const std::size_t capacity = slots.size() / stride;
+  const std::size_t half = capacity / 2;
+  if (half < smallest_capacity) return 0;
+  std::size_t claims = 0;
+  std::uint64_t latest = 0;
+  for (std::size_t i = 0; i < capacity; i++) {
+    const std::uint64_t* slot = slots.data() + i * stride;
+    if (slot[0] == 0) continue;
+    claims += is_claim(slot[words]);
+    latest = std::max(latest, slot[0] & 0xff);
+  }
+  const std::size_t most = 2 * half / 3;
+  if (claims > most) return 0;
+  std::vector<std::uint64_t> old(half * stride, 0);
+  old.swap(slots);
+  // Claims, then counts of the latest start cycle, then the others, while there is room.
+  std::size_t kept = 0;
+  for (int pass = 0; pass < 3; pass++)
+    for (std::size_t i = 0; i < capacity; i++) {
+      const std::uint64_t* slot = old.data() + i * stride;
+      if (slot[0] == 0) continue;
+      const int rank = is_claim(slot[words]) ? 0 : (slot[0] & 0xff) == latest ? 1 : 2;
+      if (rank != pass || (pass > 0 && kept >= most)) continue;
+      std::copy(
+          slot, slot + stride,
+          probe(slots, stride, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
+      kept++;
+    }
+  part.used[m] = kept;
+  const std::size_t freed = (capacity - half) * stride * sizeof(std::uint64_t);
+  table.bytes.fetch_sub(freed);
+  return freed;
+}
+
+// Takes `more` bytes for level m from the deeper levels of the stripe, deepest first.
+bool take_from_deeper(subtree_table& table, subtree_table::stripe& part, int m, std::size_t more) {
+  for (int deeper = 64; deeper > m; deeper--)
+    while (halve(table, part, deeper) > 0)
+      if (take_bytes(table, more)) return true;
+  return false;
+}
+
+// Makes room for one more key at level m when the budget allows, if need be with room taken
+// from deeper levels; false when the level is full.
 bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int words) {
   std::size_t stride = stride_of(table, words);
   std::vector<std::uint64_t>& slots = part.slots[m];
@@ -98,12 +179,10 @@ bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int 
   // at most half full.
   if (3 * (part.used[m] + 1) <= 2 * capacity) return true;
   // Double the table when the budget allows; otherwise fill it up to three quarters.
-  std::size_t grown = capacity ? 2 * capacity : 64;
+  std::size_t grown = capacity ? 2 * capacity : smallest_capacity;
   std::size_t more = (grown - capacity) * stride * sizeof(std::uint64_t);
-  if (table.bytes.fetch_add(more) + more > table.budget) {
-    table.bytes.fetch_sub(more);
+  if (!take_bytes(table, more) && !take_from_deeper(table, part, m, more))
     return capacity > 0 && 4 * (part.used[m] + 1) <= 3 * capacity;
-  }
   std::vector<std::uint64_t> old(grown * stride, 0);
   old.swap(slots);
   for (std::size_t i = 0; i < capacity; i++) {
@@ -113,6 +192,56 @@ bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int 
           slot, slot + stride,
           probe(slots, stride, slot, words, hash_key(slot, words) / subtree_table::stripe_count));
   }
+  return true;
+}
+
+// Empties slot i of a linear-probing table, moving back the entries after it that would no
+// longer be found (Knuth's algorithm R), so that no marker of a deleted slot is needed.
+void erase_slot(std::vector<std::uint64_t>& slots, std::size_t stride, int words, std::size_t i) {
+  const std::size_t capacity = slots.size() / stride;
+  for (std::size_t j = i;;) {
+    std::fill(slots.data() + i * stride, slots.data() + (i + 1) * stride, 0);
+    for (;;) {
+      j = (j + 1) & (capacity - 1);
+      std::uint64_t* slot = slots.data() + j * stride;
+      if (slot[0] == 0) return;
+      std::size_t home = home_of(slot, words, capacity);
+      // The entry stays when its home lies cyclically in (i, j].
+      if (i <= j ? (i < home && home <= j) : (i < home || home <= j)) continue;
+      std::copy(slot, slot + stride, slots.data() + i * stride);
+      i = j;
+      break;
+    }
+  }
+}
+
+// Frees a slot for a new key at a full level m: of the entries in the window from the key's
+// home, drops a released claim, else one of the earliest start cycle, the smallest count among
+// those. False when every entry there is being searched.
+bool replace_for(subtree_table& table, subtree_table::stripe& part, int m, int words,
+                 std::uint64_t spread) {
+  const std::size_t stride = stride_of(table, words);
+  std::vector<std::uint64_t>& slots = part.slots[m];
+  const std::size_t capacity = slots.size() / stride;
+  if (capacity == 0) return false;
+  std::size_t victim = capacity;
+  std::uint64_t victim_cycle = 0, victim_count = 0;
+  for (std::size_t w = 0; w < std::min(replace_window, capacity); w++) {
+    const std::size_t at = (spread + w) & (capacity - 1);
+    const std::uint64_t* slot = slots.data() + at * stride;
+    if (slot[0] == 0 || is_claim(slot[words])) continue;
+    const std::uint64_t cycle = slot[0] & 0xff;
+    const std::uint64_t count = slot[words] == released ? 0 : slot[words];
+    if (victim == capacity || cycle < victim_cycle ||
+        (cycle == victim_cycle && count < victim_count)) {
+      victim = at;
+      victim_cycle = cycle;
+      victim_count = count;
+    }
+  }
+  if (victim == capacity) return false;
+  erase_slot(slots, stride, words, victim);
+  part.used[m]--;
   return true;
 }
 
@@ -130,7 +259,9 @@ table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask
       std::uint64_t* slot =
           slots.empty() ? nullptr : probe(slots, stride, at.key, words, at.spread);
       if (!slot || slot[0] == 0) {
-        if (!room_for_one(table, *at.part, m, words)) return table_answer::free;
+        if (!room_for_one(table, *at.part, m, words) &&
+            !replace_for(table, *at.part, m, words, at.spread))
+          return table_answer::free;
         slot = probe(slots, stride, at.key, words, at.spread);
         at.part->used[m]++;
         std::copy(at.key, at.key + words, slot);
@@ -176,7 +307,9 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
     return;
   }
   if (!slot || slot[0] == 0) {
-    if (!room_for_one(table, *at.part, m, words)) return;
+    if (!room_for_one(table, *at.part, m, words) &&
+        !replace_for(table, *at.part, m, words, at.spread))
+      return;
     slot = probe(slots, stride, at.key, words, at.spread);
     at.part->used[m]++;
     std::copy(at.key, at.key + words, slot);

@@ -17,6 +17,19 @@
 // the task searching it, and, only where the order of tasks matters, the number of the task that
 // stored the count; a zero first word marks an empty slot. A count of 2^63 or more is not stored
 // (such a subtree is searched again: exact, and rare enough not to cost).
+//
+// When the budget is reached, counts are replaced rather than refused, so that a small budget
+// costs time gradually instead of all at once:
+// - A level that needs room takes it from the deeper levels of its stripe, deepest first, by
+//   halving their tables. A count saves the search of its subtree, which is the larger the fewer
+//   vertices are placed: measured at n = 13 and 14, a byte of each level saves 5 to 50 times as
+//   much work as a byte of the level below it (README, "Small memory budgets").
+// - A level that can take no more room puts a new key in the place of an entry near the key's
+//   home slot: one of an earlier start cycle first (the start cycles are searched in order, so
+//   such a count is not looked up again once its cycle's tasks are done), else the one with the
+//   smallest count (the cheapest subtree to search again).
+// An entry being searched (claimed) is never dropped. Dropping a count never makes one wrong: the
+// class is searched again, and a count is still reused only within its stamp's limit.
 struct subtree_table {
   static constexpr int stripe_count = 64;
   struct stripe {
@@ -28,11 +41,16 @@ struct subtree_table {
   std::size_t budget = 0;             // bytes the tables may take together
   bool stamps = false;                // whether slots record the task that stored the count
   std::atomic<std::size_t> bytes = 0; // bytes they take
+  std::atomic<bool> full = false;     // whether the budget has refused room
+  void (*on_full)(std::size_t budget) = nullptr; // told once, when the budget first refuses room
 };
 
 // Empties the table and sets its budget; with `stamps`, counts are stamped with their task, for
-// callers that pass a reuse limit below the last task.
-void reset_table(subtree_table& table, std::size_t budget, bool stamps);
+// callers that pass a reuse limit below the last task. `on_full`, when set, is called once, from
+// whichever thread first finds the budget reached (under a stripe's lock: it must not use the
+// table).
+void reset_table(subtree_table& table, std::size_t budget, bool stamps,
+                 void (*on_full)(std::size_t budget) = nullptr);
 
 enum class table_answer {
   counted, // the count is known
@@ -49,7 +67,8 @@ enum class table_answer {
 table_answer find_or_claim(subtree_table& table, int m, int maxcycle, const mask* canonical,
                            std::uint64_t task, std::uint64_t limit, bool may_wait, u128& count);
 
-// Stores the count found by task `task`; does nothing when the budget leaves no room.
+// Stores the count found by task `task`; when the budget leaves no room, in the place of another
+// count (see above), or not at all when every entry near its slot is being searched.
 void store_count(subtree_table& table, int m, int maxcycle, const mask* canonical,
                  std::uint64_t task, u128 count);
 
