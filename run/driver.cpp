@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <unistd.h>
 
 #include "best.h"
 #include "canon.h"
@@ -53,6 +55,32 @@ long long best_floor() {
   return floor_of(best);
 }
 
+// A size in the largest binary unit it reaches, as --memory reads units: "2 MiB", "1.5 GiB".
+std::string size_text(std::size_t bytes) {
+  const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+  int unit = 0;
+  double value = static_cast<double>(bytes);
+  while (unit < 4 && value >= 1024) value /= 1024, unit++;
+  char text[32];
+  if (value == static_cast<double>(static_cast<std::size_t>(value)))
+    std::snprintf(text, sizeof text, "%zu %s", static_cast<std::size_t>(value), units[unit]);
+  else
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+  return text;
+}
+
+// plainsearch's table tells this once, from a search thread, when its budget is first reached.
+void warn_table_full(std::size_t budget) {
+  // On a terminal a progress line may be open: the warning takes a line of its own.
+  const std::string line = std::string(isatty(STDERR_FILENO) ? "\r\033[K" : "") + program_name +
+                           ": the table of subtree counts reached its budget of " +
+                           size_text(budget) +
+                           " (--memory); from now on counts are replaced, which keeps the search "
+                           "exact but costs time\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 int run(int argc, char** argv, const program_description& program) {
   run_options options = parse_options(argc, argv, program);
   if (!options.merge.empty()) return merge_parts(program, options);
@@ -82,6 +110,7 @@ int run(int argc, char** argv, const program_description& program) {
   if (options.top) settings.floor = best_floor;
   settings.reuse = options.reuse;
   settings.table_bytes = options.memory.value_or(default_table_budget());
+  settings.on_table_full = warn_table_full;
   settings.order_matters = lists_classes(options);
   if (options.estimate) {
     const estimate e = estimate_run(*program.engine, settings, task_list(*program.engine, settings),
