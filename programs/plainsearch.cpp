@@ -107,7 +107,8 @@ off; the output is the same).
         {"--memory", "SIZE",
          "bytes for the counts of searched partial graphs, e.g. 512M or 4G (default: three "
          "quarters of the memory the process may use: physical memory, or its control group's "
-         "limit, such as a Slurm job's --mem, when lower)",
+         "limit, such as a Slurm job's --mem, when lower); a full table replaces counts, exact "
+         "but slower, and says so once on standard error",
          option_role::run,
          [](const std::string& v, run_options& o) {
            o.memory = plainsearch::parse_size(v);
