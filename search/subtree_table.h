@@ -22,8 +22,9 @@
 // costs time gradually instead of all at once:
 // - A level that needs room takes it from the deeper levels of its stripe, deepest first, by
 //   halving their tables. A count saves the search of its subtree, which is the larger the fewer
-//   vertices are placed: measured at n = 13 and 14, a byte of each level saves 5 to 50 times as
-//   much work as a byte of the level below it (README, "Small memory budgets").
+//   vertices are placed: measured at n = 13 and 14, a byte of the level with three vertices left
+//   saves 45 to 50 times as much work as one with two left, and one with four left 6 to 22 times
+//   as much again (README, "Small memory budgets").
 // - A level that can take no more room puts a new key in the place of an entry near the key's
 //   home slot: one of an earlier start cycle first (the start cycles are searched in order, so
 //   such a count is not looked up again once its cycle's tasks are done), else the one with the
