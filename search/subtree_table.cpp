@@ -215,9 +215,9 @@ void erase_slot(std::vector<std::uint64_t>& slots, std::size_t stride, int words
   }
 }
 
-// Frees a slot for a new key at a full level m: of the entries in the window from the key's
-// home, drops a released claim, else one of the earliest start cycle, the smallest count among
-// those. False when every entry there is being searched.
+// Frees a slot for a new key at a full level m: of the entries in the window from the key's home
+// that are not being searched, drops one of the earliest start cycle, the one with the smallest
+// count among those (a released claim counts as none). False when there is no such entry.
 bool replace_for(subtree_table& table, subtree_table::stripe& part, int m, int words,
                  std::uint64_t spread) {
   const std::size_t stride = stride_of(table, words);
