@@ -93,32 +93,29 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
     e.graphs = all_graphs;
     e.graphs_error = 0;
   }
-  const double rate = all_graphs > 0 ? all_seconds / all_graphs : 0;
-  e.seconds = e.graphs * rate;
+  const double k = static_cast<double>(graphs.size());
   if (engine.prepare) {
     // With reused counts the time follows the classes met, not the graphs counted: the mean
     // time of the tasks timed, times the tasks. Each timed task reuses only what the tasks
     // timed before it stored, where in the run it reuses what every earlier task stored, so this
     // errs high.
-    const double k = static_cast<double>(graphs.size());
     e.seconds = all_seconds / k * static_cast<double>(run_tasks.size());
     sums times;
     for (double t : seconds) times.add(t);
     e.seconds_error = relative_error(times, graphs.size(), run_tasks.size());
-    e.timed = graphs.size();
-    e.spent = cpu_seconds() - started;
-    return e;
+  } else {
+    const double rate = all_graphs > 0 ? all_seconds / all_graphs : 0;
+    e.seconds = e.graphs * rate;
+    // The ratio's error from the spread of each task's time about the rate.
+    double rate_error = 0;
+    if (graphs.size() > 1 && all_seconds > 0 && graphs.size() < run_tasks.size()) {
+      double squares = 0;
+      for (std::size_t i = 0; i < graphs.size(); i++)
+        squares += (seconds[i] - rate * graphs[i]) * (seconds[i] - rate * graphs[i]);
+      rate_error = std::sqrt(squares / (k - 1) / k) / (all_seconds / k);
+    }
+    e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
   }
-  // The ratio's error from the spread of each task's time about the rate.
-  double rate_error = 0;
-  const double k = static_cast<double>(graphs.size());
-  if (graphs.size() > 1 && all_seconds > 0 && graphs.size() < run_tasks.size()) {
-    double squares = 0;
-    for (std::size_t i = 0; i < graphs.size(); i++)
-      squares += (seconds[i] - rate * graphs[i]) * (seconds[i] - rate * graphs[i]);
-    rate_error = std::sqrt(squares / (k - 1) / k) / (all_seconds / k);
-  }
-  e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
   e.timed = graphs.size();
   e.spent = cpu_seconds() - started;
   return e;

@@ -23,7 +23,8 @@ struct table_case {
   table_answer expected; // what task 7's lookup answers
 };
 
-std::string name_of(const table_case& c) {
+// A case's name from its own name and whether counts carry their task's stamp.
+template <class stamped_case> std::string name_of(const stamped_case& c) {
   return case_name(c.name, c.stamps ? "stamped" : "unstamped");
 }
 
@@ -153,10 +154,6 @@ struct budget_case {
   bool fills;         // whether the budget is reached
 };
 
-std::string name_of_budget(const budget_case& c) {
-  return case_name(c.name, c.stamps ? "stamped" : "unstamped");
-}
-
 class SubtreeTableBudget : public testing::TestWithParam<budget_case> {};
 
 // After many stores within the budget: the table never takes more than its budget, every key it
@@ -209,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     budget_case{"tiny", 4096, false, 5000, true},
                     budget_case{"tiny", 4096, true, 5000, true},
                     budget_case{"none", 0, false, 100, true}),
-    [](const auto& info) { return name_of_budget(info.param); });
+    [](const auto& info) { return name_of(info.param); });
 
 // A claim stays while other keys flood its level and a shallower one takes its level's room.
 TEST(SubtreeTableBudget, NeverDropsAClaim) {
