@@ -6,8 +6,7 @@
 #include <ctime>
 #include <numeric>
 #include <random>
-
-#include "runner.h"
+#include <stdexcept>
 
 namespace {
 
@@ -44,34 +43,105 @@ double relative_error(const sums& s, std::size_t size, std::size_t cut) {
   return std::sqrt(variance / k * std::max(0.0, finite)) / mean;
 }
 
+// Whether `small`, a task of a deeper cut, lies below `task`.
+bool lies_below(const search_task& task, const search_task& small) {
+  return task.cycle == small.cycle && task.ears.size() <= small.ears.size() &&
+         std::equal(task.ears.begin(), task.ears.end(), small.ears.begin());
+}
+
+search_settings counting_settings(const search_settings& settings) {
+  search_settings counting = settings;
+  counting.on_find = ignore_find;
+  counting.floor = nullptr;
+  return counting;
+}
+
+// How a count is sampled: from a cut about `finer` times finer than the run's (at most `most`
+// small tasks), at least `least` of them, then on until the error is small, `budget` seconds
+// have passed, or the sample has taken `share` of the time that all the small tasks would take
+// at its pace.
+struct sampling_plan {
+  std::size_t finer, most, least;
+  double budget, share;
+};
+
+// The count below the run's tasks marked in `wanted`: small tasks of a deep cut that lie below
+// them, drawn at random as `plan` says, the time counted from `started`.
+count_estimate count_below(const search_engine& engine, const search_settings& counting,
+                           const std::vector<search_task>& run_tasks,
+                           const std::vector<bool>& wanted, const sampling_plan& plan,
+                           double started, std::mt19937_64& random) {
+  const std::vector<search_task> cut =
+      cut_search(engine, counting, plan.finer * run_tasks.size(), plan.most);
+  const std::vector<std::size_t> owner = tasks_above(run_tasks, cut);
+  std::vector<std::size_t> drawn_from, above;
+  for (std::size_t i = 0; i < cut.size(); i++)
+    if (wanted[owner[i]]) drawn_from.push_back(i), above.push_back(owner[i]);
+  count_estimate c;
+  c.cut = drawn_from.size();
+  std::vector<double> sampled_below(run_tasks.size(), 0.0);
+  sums counts;
+  const double sampling = cpu_seconds();
+  for (std::size_t at : shuffled(drawn_from.size(), random)) {
+    const double now = cpu_seconds();
+    const double projected = (now - sampling) * static_cast<double>(c.cut) /
+                             static_cast<double>(std::max<std::size_t>(c.sampled, 1));
+    if (c.sampled >= plan.least &&
+        (now - started >= plan.budget || now - sampling >= plan.share * projected ||
+         relative_error(counts, c.sampled, c.cut) < 0.05))
+      break;
+    const std::size_t index = drawn_from[at];
+    const double count = static_cast<double>(engine.run(counting, cut[index], index));
+    counts.add(count);
+    sampled_below[above[at]] += count;
+    c.sampled++;
+  }
+  const double scale =
+      c.sampled > 0 ? static_cast<double>(c.cut) / static_cast<double>(c.sampled) : 0.0;
+  c.graphs = counts.sum * scale;
+  c.error = relative_error(counts, c.sampled, c.cut);
+  c.per_task.resize(run_tasks.size());
+  for (std::size_t i = 0; i < run_tasks.size(); i++) c.per_task[i] = sampled_below[i] * scale;
+  return c;
+}
+
+// A fixed draw: the same estimate every time.
+constexpr std::uint64_t seed = 0x6561727365617263;
+
 } // namespace
+
+std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
+                                     const std::vector<search_task>& cut) {
+  // Both cuts list their tasks in the order the search visits them, so one pass finds the run's
+  // task above each small one.
+  std::vector<std::size_t> above;
+  std::size_t t = 0;
+  for (const search_task& small : cut) {
+    while (t < run_tasks.size() && !lies_below(run_tasks[t], small)) t++;
+    if (t == run_tasks.size()) throw std::logic_error("a small task lies below no task of the run");
+    above.push_back(t);
+  }
+  return above;
+}
 
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
                       const std::vector<search_task>& run_tasks, double budget) {
   const double started = cpu_seconds();
-  search_settings counting = settings;
-  counting.on_find = ignore_find;
-  counting.floor = nullptr;
+  const search_settings counting = counting_settings(settings);
   if (engine.prepare) engine.prepare(counting);
-  std::mt19937_64 random(0x6561727365617263); // a fixed draw: the same estimate every time
+  std::mt19937_64 random(seed);
 
   // The count: small tasks of a deep cut drawn at random, enough that the spread of their sizes
   // is seen, then on until the error is small or half the time is spent.
   estimate e;
   e.tasks = run_tasks.size();
-  const std::vector<search_task> cut = cut_search(engine, counting, 50 * run_tasks.size(), 1000000);
-  e.cut = cut.size();
-  sums counts;
-  for (std::size_t index : shuffled(cut.size(), random)) {
-    if (e.sampled >= 500 &&
-        (cpu_seconds() - started >= budget / 2 || relative_error(counts, e.sampled, e.cut) < 0.05))
-      break;
-    counts.add(static_cast<double>(engine.run(counting, cut[index], index)));
-    e.sampled++;
-  }
-  const double scale = static_cast<double>(e.cut) / static_cast<double>(e.sampled);
-  e.graphs = counts.sum * scale;
-  e.graphs_error = relative_error(counts, e.sampled, e.cut);
+  const count_estimate c =
+      count_below(engine, counting, run_tasks, std::vector<bool>(run_tasks.size(), true),
+                  {50, 1000000, 500, budget / 2, 1.0}, started, random);
+  e.cut = c.cut;
+  e.sampled = c.sampled;
+  e.graphs = c.graphs;
+  e.graphs_error = c.error;
 
   // The time: a small task costs more per graph than the run does (laying its path again is a
   // larger share of it), so the time per graph is measured on the run's own tasks, drawn at
@@ -119,6 +189,17 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   e.timed = graphs.size();
   e.spent = cpu_seconds() - started;
   return e;
+}
+
+count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
+                            const std::vector<search_task>& run_tasks,
+                            const std::vector<bool>& wanted, double budget) {
+  const double started = cpu_seconds();
+  const search_settings counting = counting_settings(settings);
+  if (engine.prepare) engine.prepare(counting);
+  std::mt19937_64 random(seed);
+  return count_below(engine, counting, run_tasks, wanted, {10, 100000, 30, budget, 0.05}, started,
+                     random);
 }
 
 std::size_t suggested_parts(const estimate& e, double per_part) {

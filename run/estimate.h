@@ -26,6 +26,28 @@ struct estimate {
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
                       const std::vector<search_task>& run_tasks, double budget);
 
+// For each task of a finer cut of the same search, the task of the run that it lies below.
+std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
+                                     const std::vector<search_task>& cut);
+
+// An estimate of the completed graphs below some of a run's tasks: in all, relative standard
+// error, the small tasks it was drawn from and how many of them were counted, and for each task
+// of the run its share of the estimate (0 for the tasks left out, and for most tasks that no
+// small task drawn lies below: the sum is what is unbiased, not each task's share).
+struct count_estimate {
+  double graphs = 0, error = 0;
+  std::size_t cut = 0, sampled = 0;
+  std::vector<double> per_task;
+};
+
+// The completed graphs below the run's tasks marked in `wanted`, estimated the same way in
+// `budget` seconds of CPU time at most, and a twentieth of the time counting them all would take
+// (more where thirty small tasks take longer). A search that keeps counts between tasks is
+// left to be prepared again.
+count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
+                            const std::vector<search_task>& run_tasks,
+                            const std::vector<bool>& wanted, double budget);
+
 // Parts for a run of `seconds` on one thread so that each takes at most `per_part` seconds: at
 // least 1, at most the task count.
 std::size_t suggested_parts(const estimate& e, double per_part);

@@ -126,7 +126,9 @@ const std::vector<option_row> common_rows = {
        return std::string();
      }},
     {"--progress", nullptr,
-     "progress on standard error at most once a second, and a summary at the end", option_role::run,
+     "progress on standard error at most once a second (graphs counted, share done and time "
+     "left, from a quick estimate of the run made first), and a summary at the end",
+     option_role::run,
      [](const std::string&, run_options& o) {
        o.progress = true;
        return std::string();

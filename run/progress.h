@@ -6,14 +6,19 @@
 
 #include "bits.h"
 
-// Starts the clock.
-void progress_start();
+// Starts the clock. `before` is the count of the tasks recorded before the run began (a resumed
+// checkpoint); `expected` estimates the completed graphs the run has still to count (0: no
+// estimate), with `error` its relative standard error, made in `seconds`.
+void progress_start(u128 before, double expected, double error, double seconds);
 
 // Reports the state of the run when a second or more has passed since the last report:
-// completed graphs so far, the start cycle being searched (0 when none), and, when the number of
-// tasks is known (total > 0), the share of them done.
-void progress_update(u128 graphs, int cycle, std::size_t done, std::size_t total);
+// completed graphs so far, counted in finished and running tasks alike, the share of `expected`
+// (the estimate as the finished tasks have corrected it; 0: none) that the run has counted and
+// the time that leaves, the start cycle being searched (0 when none), and the tasks done of the
+// `total`.
+void progress_update(u128 graphs, double expected, int cycle, std::size_t done, std::size_t total);
 
-// The summary: time, graphs, rate. A run that stopped at a winning graph counts the graphs of
-// the tasks finished by then, which depends on how the threads were scheduled: it says so.
+// The summary: time, graphs, rate, and how far the first estimate was from the count. A run that
+// stopped at a winning graph counts the graphs of the tasks finished by then, which depends on
+// how the threads were scheduled: it says so, and makes no comparison.
 void progress_finish(u128 graphs, bool stopped);

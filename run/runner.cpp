@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -11,6 +12,7 @@
 #include "best.h"
 #include "canon.h"
 #include "checkpoint.h"
+#include "estimate.h"
 #include "exits.h"
 #include "graph6.h"
 #include "json_answer.h"
@@ -25,6 +27,10 @@ namespace {
 // Enough tasks that the largest is a small share of the run, few enough that handing them out
 // costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
+
+// Seconds of CPU time --progress spends first on estimating the run's size: a hundred small
+// tasks at least, and a standard error of 5 % or this long.
+constexpr double progress_estimate_budget = 1;
 
 // What a task keeps of the winning graphs: with --all each class once in the order first met,
 // with --top its best classes, otherwise the first winning graph, which ends the task. Handed the
@@ -61,9 +67,10 @@ long long task_floor() {
   return std::max(floor_of(task_best), finished_floor.load(std::memory_order_relaxed));
 }
 
-// What the workers and the writing thread share.
-struct worker_state {
-  std::atomic<bool> stop{false};
+// What the workers and the writing thread share; each on a cache line of its own, since its
+// worker writes the count often.
+struct alignas(64) worker_state {
+  task_signal signal;
   std::atomic<std::uint64_t> current{no_task};
 };
 
@@ -83,7 +90,7 @@ struct shared_run {
 
 // A worker: takes the next task in order, runs it, and hands its result to the writing thread.
 void work(shared_run& run, worker_state& self) {
-  stop_signal = &self.stop;
+  current_task_signal = &self.signal;
   for (;;) {
     std::size_t position = run.next_position.fetch_add(1);
     if (position >= run.mine.size()) break;
@@ -91,7 +98,7 @@ void work(shared_run& run, worker_state& self) {
     if (run.recorded[t]) continue; // recorded in the checkpoint
     self.current = t;
     if (t > run.cancel_beyond.load()) break; // tasks come in order: the rest are called off too
-    self.stop = false;
+    self.signal.stop = false;
     task_result r;
     current_result = &r;
     task_best = best_list{listing_top, {}};
@@ -101,6 +108,8 @@ void work(shared_run& run, worker_state& self) {
     } catch (const search_stopped&) {
       if (!r.found) {
         self.current = no_task;
+        std::lock_guard<std::mutex> hold(run.lock);
+        self.signal.counted = 0;
         continue; // called off: a find in an earlier task ends the search
       }
     } catch (const std::exception& e) {
@@ -109,6 +118,7 @@ void work(shared_run& run, worker_state& self) {
     self.current = no_task;
     std::lock_guard<std::mutex> hold(run.lock);
     run.finished.emplace_back(t, std::move(r));
+    self.signal.counted = 0; // the count is the finished task's now
     run.changed.notify_one();
   }
   self.current = no_task;
@@ -120,7 +130,7 @@ void work(shared_run& run, worker_state& self) {
 // A find in task t calls off the tasks after it that are running.
 void call_off_after(std::uint64_t t, std::vector<worker_state>& workers) {
   for (worker_state& w : workers)
-    if (w.current.load() != no_task && w.current.load() > t) w.stop = true;
+    if (w.current.load() != no_task && w.current.load() > t) w.signal.stop = true;
 }
 
 // The start cycle of the first task not done, for the progress line.
@@ -132,24 +142,6 @@ int cycle_in_progress(const std::vector<search_task>& tasks, const std::vector<s
 }
 
 } // namespace
-
-std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,
-                                    std::size_t wanted, std::size_t most) {
-  // Deeper splits give more, smaller tasks; stop where there are enough, where a level adds none
-  // (every task a completed graph), or where the next level would give more than `most`.
-  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
-  for (int depth = 1; tasks.size() < wanted && depth < settings.n; depth++) {
-    std::vector<search_task> deeper;
-    try {
-      deeper = engine.tasks(settings, depth, tasks.size() < 100 ? ~std::size_t{0} : most);
-    } catch (const too_many_tasks&) {
-      break;
-    }
-    if (deeper.size() <= tasks.size()) break;
-    tasks = std::move(deeper);
-  }
-  return tasks;
-}
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
   // Beyond twice the target, handing the tasks out would cost more than it balances.
@@ -259,6 +251,31 @@ int run_tasks(const program_description& program, const search_settings& setting
     flush_out();
   }
 
+  u128 graphs = 0;
+  std::size_t done = 0;
+  std::vector<bool> left(tasks.size(), false);
+  for (std::uint64_t t : mine) {
+    if (results[t])
+      graphs += results[t]->count, done++;
+    else
+      left[t] = true;
+  }
+  // The share done and the time left come from an estimate of what is left, made first, in
+  // which each finished task's count then takes the place of its share.
+  count_estimate expected;
+  double expected_now = 0;
+  if (options.progress) {
+    const auto started = std::chrono::steady_clock::now();
+    if (done < mine.size()) {
+      expected = graphs_below(engine, settings, tasks, left, progress_estimate_budget);
+      if (engine.prepare) engine.prepare(settings);
+    }
+    expected_now = expected.graphs;
+    progress_start(
+        graphs, expected.graphs, expected.error,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+
   int count = options.threads.value_or(1);
   if (count == 0) count = usable_cores();
   std::vector<worker_state> workers(static_cast<std::size_t>(count));
@@ -267,12 +284,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   for (worker_state& w : workers) threads.emplace_back(work, std::ref(run), std::ref(w));
 
   // This thread writes: the checkpoint, the part result, the listed winners, the progress.
-  if (options.progress) progress_start();
   winner_printer printer;
-  u128 graphs = 0;
-  std::size_t done = 0;
-  for (std::uint64_t t : mine)
-    if (results[t]) graphs += results[t]->count, done++;
   std::unique_lock<std::mutex> hold(run.lock);
   for (;;) {
     run.changed.wait_for(hold, std::chrono::milliseconds(options.progress ? 200 : 1000),
@@ -280,6 +292,10 @@ int run_tasks(const program_description& program, const search_settings& setting
     std::deque<std::pair<std::uint64_t, task_result>> batch;
     batch.swap(run.finished);
     bool stopped = run.running == 0;
+    // Read with the batch: a task's graphs are either in it or in its worker's count.
+    u128 running = 0;
+    for (const worker_state& w : workers)
+      running += w.signal.counted.load(std::memory_order_relaxed);
     hold.unlock();
     std::string records;
     for (auto& [t, r] : batch) {
@@ -292,6 +308,8 @@ int run_tasks(const program_description& program, const search_settings& setting
       if (part) records += line, written++;
       graphs += r.count;
       done++;
+      if (!expected.per_task.empty())
+        expected_now += static_cast<double>(r.count) - expected.per_task[t];
       if (!all && r.found && t < run.cancel_beyond.load()) {
         run.cancel_beyond = t;
         call_off_after(t, workers);
@@ -305,7 +323,8 @@ int run_tasks(const program_description& program, const search_settings& setting
     if (options.all && !part)
       print_winners(printer, results, style_of(options, static_cast<u128>(cyclepp)));
     if (options.progress)
-      progress_update(graphs, cycle_in_progress(tasks, mine, results), done, mine.size());
+      progress_update(graphs + running, expected_now, cycle_in_progress(tasks, mine, results), done,
+                      mine.size());
     if (stopped) break;
     hold.lock();
   }

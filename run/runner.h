@@ -23,11 +23,6 @@ int run_tasks(const program_description& program, const search_settings& setting
 // thousand tasks. It depends only on the engine and n.
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings);
 
-// The graphs at the smallest depth below the start cycles that gives at least `wanted` tasks,
-// or the deepest within `most` (a level of fewer than a hundred takes the next whatever its size).
-std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,
-                                    std::size_t wanted, std::size_t most);
-
 // The header of the run's part results and checkpoint.
 part_header header_of(const program_description& program, const run_options& options,
                       std::size_t tasks);

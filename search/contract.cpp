@@ -1,10 +1,28 @@
 #include "contract.h"
 
-thread_local const std::atomic<bool>* stop_signal = nullptr;
+thread_local task_signal* current_task_signal = nullptr;
 
 u128 search_whole(const search_engine& engine, const search_settings& settings) {
   if (engine.prepare) engine.prepare(settings);
   u128 count = 0;
   for (int c = 3; c < settings.n; c++) count += engine.run(settings, search_task{c, {}}, 0);
   return count;
+}
+
+std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,
+                                    std::size_t wanted, std::size_t most) {
+  // Deeper splits give more, smaller tasks; stop where there are enough, where a level adds none
+  // (every task a completed graph), or where the next level would give more than `most`.
+  std::vector<search_task> tasks = engine.tasks(settings, 0, most);
+  for (int depth = 1; tasks.size() < wanted && depth < settings.n; depth++) {
+    std::vector<search_task> deeper;
+    try {
+      deeper = engine.tasks(settings, depth, tasks.size() < 100 ? ~std::size_t{0} : most);
+    } catch (const too_many_tasks&) {
+      break;
+    }
+    if (deeper.size() <= tasks.size()) break;
+    tasks = std::move(deeper);
+  }
+  return tasks;
 }

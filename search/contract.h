@@ -72,12 +72,23 @@ inline bool take_task(task_collector& c, bool completed, ear_step step) {
   return true;
 }
 
-// Set by the runner for the thread's current task; a search polls it at every level.
-extern thread_local const std::atomic<bool>* stop_signal;
+// What a search thread shares with the runner while it runs a task: the flag that calls the
+// task off, and the completed graphs counted in it so far (at most 2^64 - 1), which the
+// progress line reads. The runner sets the thread's signal; a search reads it once per task.
+struct task_signal {
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> counted{0};
+};
+extern thread_local task_signal* current_task_signal;
 
-inline void poll_stop() {
-  if (stop_signal && stop_signal->load(std::memory_order_relaxed)) [[unlikely]]
+// At every level: ends a task that is called off, and shows how far it has counted. A plain
+// store, not an increment: only this thread writes the count.
+inline void poll_task(task_signal* signal, u128 counted) {
+  if (!signal) return;
+  if (signal->stop.load(std::memory_order_relaxed)) [[unlikely]]
     throw search_stopped{};
+  signal->counted.store(counted >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(counted),
+                        std::memory_order_relaxed);
 }
 
 // The tasks of a search on `vertices` vertices: for each start cycle c in turn, the task of the
@@ -122,3 +133,8 @@ struct search_engine {
 // The whole search in one thread, start cycle by start cycle; returns the number of completed
 // graphs.
 u128 search_whole(const search_engine& engine, const search_settings& settings);
+
+// The graphs at the smallest depth below the start cycles that gives at least `wanted` tasks,
+// or the deepest within `most` (a level of fewer than a hundred takes the next whatever its size).
+std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,
+                                    std::size_t wanted, std::size_t most);

@@ -105,6 +105,7 @@ struct search_state {
   const search_settings* settings;
   mask adj[64];
   u128 count;
+  task_signal* signal;        // the runner's, for this thread; null outside a run of tasks
   task_collector* tasks;      // set while the search is cut into tasks
   near_end_table near_end[3]; // for the graphs on the current path with two, three and four left
                               // (four: only `before`)
@@ -637,7 +638,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
           pii minadd, bool live, const ear_bounds* known) {
   const int n = st.n;
   const int left = n - next;
-  poll_stop();
+  poll_task(st.signal, st.count);
   ear_bounds own_bounds;
   const ear_bounds& bounds = known ? *known : own_bounds;
   if (st.tasks)
@@ -793,6 +794,7 @@ search_state& fresh_state(const search_settings& settings, ear_bound bound) {
   st.settings = &settings;
   std::fill(st.adj, st.adj + 64, mask{0});
   st.count = 0;
+  st.signal = current_task_signal;
   st.tasks = nullptr;
   return st;
 }

@@ -119,6 +119,7 @@ struct search_state {
   const search_settings* settings;
   mask adj[64];
   u128 count;
+  task_signal* signal;        // the runner's, for this thread; null outside a run of tasks
   subtree_table* table;       // null when subtrees are not reused
   std::uint64_t task;         // the number of the task searched, stamped on stored counts
   std::uint64_t reuse_limit;  // counts stored by tasks numbered above it are not reused
@@ -163,7 +164,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
   const int n = st.n;
   const int left = n - next;
   // With one vertex left a level counts its completed graphs faster than it finds its class.
-  poll_stop();
+  poll_task(st.signal, st.count);
   mask canonical[64];
   const bool keyed = st.table && left >= 2;
   const u128 before = st.count;
@@ -311,6 +312,7 @@ search_state& fresh_state(const search_settings& settings) {
   st.settings = &settings;
   std::fill(st.adj, st.adj + 64, mask{0});
   st.count = 0;
+  st.signal = current_task_signal;
   st.table = nullptr;
   st.task = 0;
   st.reuse_limit = 0;

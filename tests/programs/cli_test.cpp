@@ -145,8 +145,9 @@ TEST_P(EachProgram, ProgressGoesToStandardErrorOnly) {
   EXPECT_EQ(r.out, quiet.out);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(std::regex_match(lines.back(), std::regex(GetParam() + ": done in [0-9.]+ s, [0-9]+ "
-                                                                     "graphs, .* graphs/s")))
+  EXPECT_TRUE(std::regex_match(lines.back(),
+                               std::regex(GetParam() + ": done in [0-9.]+ s, [0-9]+ graphs, .* "
+                                                       "graphs/s; the estimate of .* graphs .*")))
       << r.err;
 }
 

@@ -245,6 +245,29 @@ TEST(Engines, EachProgramRunsItsOwn) {
   EXPECT_EQ(description_of("longsearch").engine, &ordered_longest_engine);
 }
 
+// Under a runner's signal a task shows how far it has counted, never more than its count, and a
+// signal set before it starts calls it off.
+TEST(Engines, ShowTheirCountAndStopWhenSignalled) {
+  for (const char* program : {"plainsearch", "ordersearch", "longsearch"}) {
+    const search_engine& engine = *description_of(program).engine;
+    search_settings settings;
+    settings.n = 11;
+    settings.rule = win_rule{1LL << 62, true};
+    settings.on_find = record;
+    settings.table_bytes = std::size_t{1} << 24;
+    if (engine.prepare) engine.prepare(settings);
+    const search_task whole{4, {}};
+    task_signal signal;
+    current_task_signal = &signal;
+    const u128 count = engine.run(settings, whole, 0);
+    EXPECT_GT(signal.counted.load(), 0U) << program;
+    EXPECT_LE(signal.counted.load(), count) << program;
+    signal.stop = true;
+    EXPECT_THROW(engine.run(settings, whole, 1), search_stopped) << program;
+    current_task_signal = nullptr;
+  }
+}
+
 // With no room for counts the plain search still counts exactly.
 TEST(Engines, PlainSearchWithoutRoomForCounts) {
   search_case c{"plainsearch", &plain_engine, 8, true, 0};
