@@ -1,6 +1,6 @@
 #include "contract.h"
 
-thread_local task_signal* current_task_signal = nullptr;
+constinit thread_local task_signal* current_task_signal = nullptr;
 
 u128 search_whole(const search_engine& engine, const search_settings& settings) {
   if (engine.prepare) engine.prepare(settings);
