@@ -12,7 +12,8 @@ u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e) {
   return pp * (path_pp(s) - first - second) + avoid_near_e * first + avoid_e * second;
 }
 
-bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b) {
+bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b,
+                 std::uint64_t* pair_space) {
   // An ear of s new vertices multiplies the pp sum (every packing weighted by the final n) by at
   // most path_pp(s) / 2^s, the factor of a lone path: 3/2 for one vertex, 2 for two, 5/2 for
   // three; unweighted, a graph after an ear of s vertices and `left - s` more vertices has a pp
@@ -20,7 +21,10 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   b.open = false;
   b.left = left;
   b.rule = rule;
-  b.pp = pack_marginals(adj, next, b.avoid);
+  b.both = pair_space && next <= 40 ? pair_space : nullptr;
+  b.rows = adj;
+  b.next = next;
+  b.pp = b.both ? pack_pairs(adj, next, b.avoid, pair_space) : pack_marginals(adj, next, b.avoid);
   bool any = false;
   for (int s = 1; s <= left; s++)
     any |= b.live_size[s] = rule.wins(b.pp * path_pp(s) * power_of_three(left - s));
@@ -38,8 +42,63 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
 
 void open_bounds(int left, ear_bounds& b) {
   b.open = true;
+  b.both = nullptr;
   b.left = left;
   for (int s = 1; s <= left; s++) b.live_size[s] = true;
+}
+
+namespace {
+
+// The weight of the 2-packings of a path of s vertices of which the first `blocked` (counted from
+// both ends together) may not be taken: those are the packings of the path between them.
+u128 path_blocked(int s, int blocked) {
+  return (u128{1} << std::min(s, blocked)) * path_pp(std::max(0, s - blocked));
+}
+
+} // namespace
+
+u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
+  // A packing of the new graph is an old packing X with a packing of the ear's path: X holding
+  // an end's neighbour bars the ear vertex beside that end, X holding the end itself also the one
+  // after it. So the old packings are sorted by what they hold of each end's closed
+  // neighbourhood (at most one vertex): nothing (0), a neighbour (1) or the end (2).
+  const mask placed = low_bits(b.next);
+  auto marginal = [&](int v) { return b.pp - b.avoid[v]; };
+  if (j == k) {
+    // Both ends of the path lie beside j, two apart, so they may not be taken together.
+    const u128 at_j = marginal(j);
+    const u128 beside_j = b.avoid[j] - b.avoid_near[j];
+    const u128 both_ends =
+        s >= 4 ? (u128{1} << std::min(4, s - 2)) * path_pp(std::max(0, s - 6)) : 0;
+    return b.avoid_near[j] * (path_pp(s) - both_ends) + beside_j * path_blocked(s, 2) +
+           at_j * path_blocked(s, 4);
+  }
+  // together(u, v): the part from packings that hold u and v (u itself when they are one).
+  auto together = [&](int u, int v) -> u128 {
+    return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
+  };
+  const mask near_j = b.rows[j] & placed;
+  const mask near_k = b.rows[k] & placed;
+  u128 w[3][3];
+  w[2][2] = together(j, k);
+  w[2][1] = w[1][2] = w[1][1] = 0;
+  for (mask f = near_k; f; f &= f - 1) w[2][1] += together(j, lowest(f));
+  for (mask f = near_j; f; f &= f - 1) {
+    const int u = lowest(f);
+    w[1][2] += together(u, k);
+    for (mask g = near_k; g; g &= g - 1) w[1][1] += together(u, lowest(g));
+  }
+  w[2][0] = marginal(j) - w[2][1] - w[2][2];
+  w[1][0] = b.avoid[j] - b.avoid_near[j] - w[1][1] - w[1][2];
+  w[0][2] = marginal(k) - w[1][2] - w[2][2];
+  w[0][1] = b.avoid[k] - b.avoid_near[k] - w[1][1] - w[2][1];
+  w[0][0] = b.avoid_near[j] - w[0][1] - w[0][2];
+  // One new vertex puts j and k two apart.
+  if (s == 1) w[2][2] = 0;
+  u128 total = 0;
+  for (int at_j = 0; at_j < 3; at_j++)
+    for (int at_k = 0; at_k < 3; at_k++) total += w[at_j][at_k] * path_blocked(s, at_j + at_k);
+  return total;
 }
 
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {
@@ -47,5 +106,7 @@ bool ear_may_win(const ear_bounds& b, int s, int j, int k) {
   if (!b.live_size[s]) return false;
   u128 after = std::min(ear_value_bound(s, b.pp, b.avoid[j], b.avoid_near[j]),
                         ear_value_bound(s, b.pp, b.avoid[k], b.avoid_near[k]));
-  return b.rule.wins(after * power_of_three(b.left - s));
+  const u128 rest = power_of_three(b.left - s);
+  if (!b.rule.wins(after * rest)) return false;
+  return !b.both || b.rule.wins(value_after_ear(b, s, j, k) * rest);
 }

@@ -21,15 +21,28 @@ struct ear_bounds {
   u128 pp;             // pp value of the graph
   u128 avoid[64];      // the part of pp from packings that avoid v
   u128 avoid_near[64]; // the part from packings that avoid v and its neighbours
+  // With the sums over pairs (value_level's pair_space): the part of pp from packings that
+  // contain u and v at both[v * next + u], u <= v; then an ear is judged by the value of the graph
+  // after it (value_after_ear). Null without them.
+  const std::uint64_t* both;
+  const mask* rows; // the graph's rows, unchanged on 0..next-1 while `both` is read
+  int next;
 };
 
 // Values the graph on 0..next-1 for a search that places `left` more vertices; returns false
-// when no completed graph below it can beat `rule`.
-bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b);
+// when no completed graph below it can beat `rule`. With pair_space (next * next entries) and
+// next <= 40, also the sums over pairs.
+bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b,
+                 std::uint64_t* pair_space = nullptr);
+
+// The pp value of the graph after an ear of s new vertices from j to k (j == k for a closed
+// ear), from the sums of value_level with pair_space.
+u128 value_after_ear(const ear_bounds& b, int s, int j, int k);
 
 // Bounds under which every ear may lead to a winning graph.
 void open_bounds(int left, ear_bounds& b);
 
 // Whether an ear of s new vertices from j to k (j == k for a closed ear) may lead to a winning
-// completed graph, by the bound of the graph after the ear times 3 per vertex left after it.
+// completed graph, by the bound (or, with the sums over pairs, the value) of the graph after the
+// ear times 3 per vertex left after it.
 bool ear_may_win(const ear_bounds& b, int s, int j, int k);

@@ -99,6 +99,8 @@ struct near_end_table {
   mask before[64][65]; // before[c][i]: the vertices of class c's beads 0..i-1
 };
 
+constexpr int pair_levels = 16;
+
 struct search_state {
   int n;
   ear_bound bound;
@@ -114,7 +116,18 @@ struct search_state {
   // the vertices of beads 0..i-1.
   mask arc_ring[128][66];
   mask arc_before[128][66];
+  // The sums over pairs of the live graphs on the current path with 2..pair_levels + 1 left (see
+  // pair_space).
+  std::uint64_t pair_sums[pair_levels][40 * 40];
 };
+
+// Where a live graph with `left` vertices to place keeps its sums over pairs, or null where it
+// keeps none: they judge each child by its own value, not by a bound, so that a child that
+// cannot win is counted at once instead of being valued first. Far from the end no child fails
+// and the graphs are small, so the levels kept there hardly cost anything.
+std::uint64_t* pair_space(search_state& st, int left) {
+  return left >= 2 && left < pair_levels + 2 ? st.pair_sums[left - 2] : nullptr;
+}
 
 const mask* beads_of(const cut_classes& cc, int c) {
   return cc.ring + cc.start[c] + 1;
@@ -622,7 +635,7 @@ void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int 
   ear_bounds bounds;
   if (live) {
     lay_ear_rows(st.adj, next, s, j, k, true);
-    live = value_level(st.adj, next + s, 2, rule_now(*st.settings), bounds);
+    live = value_level(st.adj, next + s, 2, rule_now(*st.settings), bounds, pair_space(st, 2));
     lay_ear_rows(st.adj, next, s, j, k, false);
   }
   if (live)
@@ -644,7 +657,8 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   if (st.tasks)
     open_bounds(left, own_bounds); // collecting tasks counts nothing: every ear is taken
   else if (live && !known)
-    live = value_level(st.adj, next, left, rule_now(*st.settings), own_bounds);
+    live =
+        value_level(st.adj, next, left, rule_now(*st.settings), own_bounds, pair_space(st, left));
   // With two or three vertices left, a child with one left is decided from the table; with four,
   // only the table's `before` serves (count_two_left).
   near_end_table* table = nullptr;

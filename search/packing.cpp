@@ -28,6 +28,30 @@ template <class T> T packing_sum(const mask* close, mask open, int shift, T* mar
   return total;
 }
 
+// What the walk over pairs fills: both[v * m + u], u <= v, the part of the sum whose packing
+// holds u and v (v itself when they are one).
+struct pair_sums {
+  const mask* close;
+  std::uint64_t* both;
+  int m;
+};
+
+// packing_sum in 64 bits that adds to the pair sums of w, the chosen set being `chosen`.
+std::uint64_t packing_pairs(const pair_sums& w, mask open, mask chosen, int shift) {
+  std::uint64_t total = std::uint64_t{1} << shift;
+  // Most sets end where v leaves nothing open: those take no call.
+  const std::uint64_t alone = total >> 1;
+  for (; open; open &= open - 1) {
+    int v = lowest(open);
+    mask rest = open & ~w.close[v] & ~(bit(v) - 1);
+    std::uint64_t with_v = rest ? packing_pairs(w, rest, chosen | bit(v), shift - 1) : alone;
+    std::uint64_t* row = w.both + v * w.m;
+    for (mask c = chosen | bit(v); c; c &= c - 1) row[lowest(c)] += with_v;
+    total += with_v;
+  }
+  return total;
+}
+
 // Adds 1 to counts[size + |S|] for every set S of vertices of `open` that extends the chosen set
 // of `size` vertices to a 2-packing, and counts[size] for the chosen set itself.
 void count_by_size(const mask* close, mask open, int size, std::uint64_t* counts) {
@@ -66,6 +90,15 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   std::uint64_t narrow[64] = {};
   u128 total = packing_sum<std::uint64_t>(close, low_bits(m), m, narrow);
   std::copy(narrow, narrow + m, marginal);
+  return total;
+}
+
+u128 pack_pairs(const mask* rows, int m, u128* marginal, std::uint64_t* both) {
+  mask close[64];
+  close_rows(rows, m, close);
+  std::fill(both, both + m * m, std::uint64_t{0});
+  u128 total = packing_pairs(pair_sums{close, both, m}, low_bits(m), 0, m);
+  for (int v = 0; v < m; v++) marginal[v] = both[v * m + v];
   return total;
 }
 

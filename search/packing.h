@@ -9,6 +9,10 @@ u128 pack_value(const mask* rows, int m);
 // The same, and marginal[v] = the part of the sum from packings that contain v.
 u128 pack_marginals(const mask* rows, int m, u128* marginal);
 
+// The same for m <= 40, and both[v * m + u] = the part of the sum from packings that contain u
+// and v, for u <= v (for u == v, marginal[v]); the entries with u > v are 0.
+u128 pack_pairs(const mask* rows, int m, u128* marginal, std::uint64_t* both);
+
 // The 2-packings by size: counts[k] = p(k), the number of 2-packings of k vertices, for k up to
 // the largest size there is; returns that size. counts needs m + 1 entries.
 int pack_counts(const mask* rows, int m, std::uint64_t* counts);

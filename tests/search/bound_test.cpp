@@ -60,6 +60,94 @@ TEST(Bound, EveryWinningCompletionIsLetThrough) {
   }
 }
 
+// The graph after an ear of s new vertices from j to k.
+edge_list with_ear(edge_list e, int vertices, int s, int j, int k) {
+  for (int t = 0; t + 1 < s; t++) e.emplace_back(vertices + t, vertices + t + 1);
+  e.emplace_back(j, vertices);
+  e.emplace_back(k, vertices + s - 1);
+  return e;
+}
+
+enum class ends { apart, adjacent, one };
+
+struct ear_case {
+  const char* name;
+  ends kind;
+  int smallest, largest; // the ear sizes
+};
+
+void PrintTo(const ear_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ValueAfterEar : public testing::TestWithParam<ear_case> {};
+
+// With the sums over pairs, the value after every ear is exact, and so ear_may_win lets an ear
+// through exactly when the graph after it, times 3 per vertex left, beats the rule.
+TEST_P(ValueAfterEar, IsTheValueOfTheGrownGraph) {
+  const ear_case c = GetParam();
+  std::mt19937_64 rng(7);
+  std::uint64_t pair_space[40 * 40];
+  int ears = 0;
+  for (int round = 0; round < 40; round++) {
+    int vertices = 2 + round % 8;
+    edge_list e = random_connected_edges(rng, vertices, 0.15 + 0.05 * (round % 4));
+    std::vector<mask> rows = rows_of(vertices, e);
+    const int extra = round % 3;
+    ear_bounds b;
+    ASSERT_TRUE(
+        value_level(rows.data(), vertices, c.largest + extra, win_rule{-1, false}, b, pair_space));
+    ASSERT_NE(b.both, nullptr);
+    for (int j = 0; j < vertices; j++)
+      for (int k = 0; k <= j; k++) {
+        bool adjacent = (rows[j] >> k) & 1U;
+        if ((c.kind == ends::one) != (j == k) || (c.kind == ends::adjacent) != adjacent) continue;
+        for (int s = c.smallest; s <= c.largest; s++) {
+          edge_list grown = with_ear(e, vertices, s, j, k);
+          std::vector<mask> grown_rows = rows_of(vertices + s, grown);
+          u128 after = pack_value(grown_rows.data(), vertices + s);
+          if (ears++ % 16 == 0) {
+            ASSERT_EQ(after, static_cast<u128>(brute_force_pp(lists_of(vertices + s, grown))));
+          }
+          ASSERT_EQ(value_after_ear(b, s, j, k), after)
+              << "round " << round << " s " << s << " j " << j << " k " << k;
+          const u128 rest = power_of_three(b.left - s);
+          const auto at = static_cast<long long>(after * rest);
+          b.rule = win_rule{at - 1, false};
+          EXPECT_TRUE(ear_may_win(b, s, j, k)) << "round " << round << " s " << s;
+          b.rule = win_rule{at, false};
+          EXPECT_FALSE(ear_may_win(b, s, j, k)) << "round " << round << " s " << s;
+          b.rule = win_rule{at, true};
+          EXPECT_TRUE(ear_may_win(b, s, j, k)) << "round " << round << " s " << s;
+        }
+      }
+  }
+  EXPECT_GT(ears, 20);
+}
+
+// Closed ears from four vertices on have ends that may not be taken together.
+INSTANTIATE_TEST_SUITE_P(Bound, ValueAfterEar,
+                         testing::Values(ear_case{"OpenFarEnds", ends::apart, 1, 5},
+                                         ear_case{"OpenAdjacentEnds", ends::adjacent, 1, 4},
+                                         ear_case{"ClosedEar", ends::one, 2, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bound, SumsOverPairsUpToFortyVertices) {
+  // The 40-cycle takes them, the 41-cycle is bounded by its ends alone; the ear from 0 to 2 of
+  // one vertex is exact on the first.
+  std::uint64_t pair_space[40 * 40];
+  for (int c : {40, 41}) {
+    std::vector<mask> rows = rows_of(c, cycle_edges(0, c));
+    ear_bounds b;
+    ASSERT_TRUE(value_level(rows.data(), c, 1, win_rule{-1, false}, b, pair_space));
+    EXPECT_EQ(b.both != nullptr, c == 40) << c;
+    if (c == 40) {
+      std::vector<mask> grown = rows_of(41, with_ear(cycle_edges(0, 40), 40, 1, 0, 2));
+      EXPECT_EQ(value_after_ear(b, 1, 0, 2), pack_value(grown.data(), 41));
+    }
+  }
+}
+
 TEST(Bound, OpenBoundsLetEveryEarThrough) {
   ear_bounds b;
   open_bounds(5, b);

@@ -23,6 +23,58 @@ TEST(Packing, ValueAndMarginalsAgreeWithTheDefinition) {
   }
 }
 
+// The pair sums by their definition: every packing adds 2^(vertices - size) to each pair of its
+// members and to each member alone.
+std::vector<std::uint64_t> brute_force_pairs(const vvi& lists) {
+  int vertices = static_cast<int>(lists.size());
+  std::vector<std::vector<int>> dist;
+  for (int v = 0; v < vertices; v++) dist.push_back(bfs_distances(lists, v));
+  std::vector<std::uint64_t> both(static_cast<std::size_t>(vertices * vertices), 0);
+  for (std::uint64_t subset = 0; subset < (std::uint64_t{1} << vertices); subset++) {
+    bool packing = true;
+    for (int u = 0; u < vertices; u++)
+      for (int v = u + 1; v < vertices; v++)
+        if ((subset >> u & 1) && (subset >> v & 1) && dist[u][v] >= 0 && dist[u][v] < 3)
+          packing = false;
+    if (!packing) continue;
+    std::uint64_t weight = std::uint64_t{1} << (vertices - std::popcount(subset));
+    for (int v = 0; v < vertices; v++)
+      for (int u = 0; u <= v; u++)
+        if ((subset >> u & 1) && (subset >> v & 1)) both[v * vertices + u] += weight;
+  }
+  return both;
+}
+
+TEST(Packing, PairSumsAgreeWithTheDefinition) {
+  std::mt19937_64 rng(29);
+  for (int round = 0; round < 120; round++) {
+    int vertices = 1 + round % 12;
+    edge_list e = random_edges(rng, vertices, 0.1 + 0.05 * (round % 7));
+    std::vector<mask> rows = rows_of(vertices, e);
+    vvi lists = lists_of(vertices, e);
+    u128 marginal[64];
+    std::vector<std::uint64_t> both(static_cast<std::size_t>(vertices * vertices), 7);
+    ASSERT_EQ(pack_pairs(rows.data(), vertices, marginal, both.data()),
+              static_cast<u128>(brute_force_pp(lists)));
+    ASSERT_EQ(both, brute_force_pairs(lists)) << round;
+    for (int v = 0; v < vertices; v++)
+      ASSERT_EQ(marginal[v], static_cast<u128>(brute_force_pp(lists, v))) << round;
+  }
+}
+
+TEST(Packing, PairSumsOfTheLargestCycleInSixtyFourBits) {
+  // 40 vertices, the most pack_pairs takes: a packing of the cycle holding 0 and v (5 <= v <=
+  // 35) bars the eight vertices beside them and leaves two paths, of v - 5 and 35 - v vertices.
+  std::vector<mask> rows = rows_of(40, cycle_edges(0, 40));
+  u128 marginal[64];
+  std::vector<std::uint64_t> both(40 * 40);
+  EXPECT_EQ(pack_pairs(rows.data(), 40, marginal, both.data()), cycle_pp(40));
+  for (int v = 5; v <= 35; v++)
+    EXPECT_EQ(both[v * 40], 256 * path_pp(v - 5) * path_pp(35 - v)) << v;
+  EXPECT_EQ(both[2 * 40], 0U);
+  EXPECT_EQ(marginal[0], 16 * path_pp(35));
+}
+
 TEST(Packing, ValueOfLargeCycles) {
   // Above 40 vertices the sums are formed in 128 bits.
   for (auto [vertices, expected] : {std::pair{12, 92928ULL}, {45, 4275696382259494912ULL}}) {
