@@ -1,8 +1,17 @@
 #include "bound.h"
 
 #include <algorithm>
+#include <array>
 
 #include "packing.h"
+
+namespace {
+
+// A search for at most 40 vertices has every pp value, and every product the bound forms, below
+// 3^40 < 2^64: there the bound works in 64 bits.
+constexpr int narrow_most = 40;
+
+} // namespace
 
 u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e) {
   // Weight 2^(s - |X|) of the path packings X that hold the ear's first vertex, and of those
@@ -24,6 +33,7 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   b.both = pair_space && next <= 40 ? pair_space : nullptr;
   b.rows = adj;
   b.next = next;
+  b.narrow = next + left <= narrow_most;
   b.pp = b.both ? pack_pairs(adj, next, b.avoid, pair_space) : pack_marginals(adj, next, b.avoid);
   bool any = false;
   for (int s = 1; s <= left; s++)
@@ -42,6 +52,7 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
 
 void open_bounds(int left, ear_bounds& b) {
   b.open = true;
+  b.narrow = false;
   b.both = nullptr;
   b.left = left;
   for (int s = 1; s <= left; s++) b.live_size[s] = true;
@@ -55,31 +66,35 @@ u128 path_blocked(int s, int blocked) {
   return (u128{1} << std::min(s, blocked)) * path_pp(std::max(0, s - blocked));
 }
 
-} // namespace
+// The weight of the 2-packings of a path of s vertices that take both its ends.
+u128 both_ends(int s) {
+  return s >= 4 ? (u128{1} << std::min(4, s - 2)) * path_pp(std::max(0, s - 6)) : 0;
+}
 
-u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
+// weight(blocked): path_blocked(s, blocked) for 0..4; weight(5): the packings of the path that
+// do not take both its ends.
+template <class T, class weights>
+T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
   // A packing of the new graph is an old packing X with a packing of the ear's path: X holding
   // an end's neighbour bars the ear vertex beside that end, X holding the end itself also the one
   // after it. So the old packings are sorted by what they hold of each end's closed
   // neighbourhood (at most one vertex): nothing (0), a neighbour (1) or the end (2).
   const mask placed = low_bits(b.next);
-  auto marginal = [&](int v) { return b.pp - b.avoid[v]; };
+  const auto pp = static_cast<T>(b.pp);
+  auto avoid = [&](int v) { return static_cast<T>(b.avoid[v]); };
+  auto avoid_near = [&](int v) { return static_cast<T>(b.avoid_near[v]); };
   if (j == k) {
     // Both ends of the path lie beside j, two apart, so they may not be taken together.
-    const u128 at_j = marginal(j);
-    const u128 beside_j = b.avoid[j] - b.avoid_near[j];
-    const u128 both_ends =
-        s >= 4 ? (u128{1} << std::min(4, s - 2)) * path_pp(std::max(0, s - 6)) : 0;
-    return b.avoid_near[j] * (path_pp(s) - both_ends) + beside_j * path_blocked(s, 2) +
-           at_j * path_blocked(s, 4);
+    return avoid_near(j) * weight(5) + (avoid(j) - avoid_near(j)) * weight(2) +
+           (pp - avoid(j)) * weight(4);
   }
   // together(u, v): the part from packings that hold u and v (u itself when they are one).
-  auto together = [&](int u, int v) -> u128 {
+  auto together = [&](int u, int v) -> T {
     return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
   };
   const mask near_j = b.rows[j] & placed;
   const mask near_k = b.rows[k] & placed;
-  u128 w[3][3];
+  T w[3][3];
   w[2][2] = together(j, k);
   w[2][1] = w[1][2] = w[1][1] = 0;
   for (mask f = near_k; f; f &= f - 1) w[2][1] += together(j, lowest(f));
@@ -88,22 +103,78 @@ u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
     w[1][2] += together(u, k);
     for (mask g = near_k; g; g &= g - 1) w[1][1] += together(u, lowest(g));
   }
-  w[2][0] = marginal(j) - w[2][1] - w[2][2];
-  w[1][0] = b.avoid[j] - b.avoid_near[j] - w[1][1] - w[1][2];
-  w[0][2] = marginal(k) - w[1][2] - w[2][2];
-  w[0][1] = b.avoid[k] - b.avoid_near[k] - w[1][1] - w[2][1];
-  w[0][0] = b.avoid_near[j] - w[0][1] - w[0][2];
+  w[2][0] = pp - avoid(j) - w[2][1] - w[2][2];
+  w[1][0] = avoid(j) - avoid_near(j) - w[1][1] - w[1][2];
+  w[0][2] = pp - avoid(k) - w[1][2] - w[2][2];
+  w[0][1] = avoid(k) - avoid_near(k) - w[1][1] - w[2][1];
+  w[0][0] = avoid_near(j) - w[0][1] - w[0][2];
   // One new vertex puts j and k two apart.
   if (s == 1) w[2][2] = 0;
-  u128 total = 0;
+  T total = 0;
   for (int at_j = 0; at_j < 3; at_j++)
-    for (int at_k = 0; at_k < 3; at_k++) total += w[at_j][at_k] * path_blocked(s, at_j + at_k);
+    for (int at_k = 0; at_k < 3; at_k++) total += w[at_j][at_k] * weight(at_j + at_k);
   return total;
+}
+
+// The factors of an ear of s vertices in 64 bits (see narrow_most).
+struct narrow_factors {
+  std::uint64_t kept, first, second; // the weights of ear_value_bound: pp * kept + ...
+  std::uint64_t weight[6];           // ear_value's
+};
+
+const auto narrow = [] {
+  std::array<narrow_factors, narrow_most + 1> t{};
+  for (int s = 1; s <= narrow_most; s++) {
+    u128 first = s == 1 ? 1 : s == 2 ? 2 : 4 * path_pp(s - 3);
+    u128 second = s == 1 ? 0 : s == 2 ? 2 : s == 3 ? 4 : 8 * path_pp(s - 4);
+    t[s].kept = static_cast<std::uint64_t>(path_pp(s) - first - second);
+    t[s].first = static_cast<std::uint64_t>(first);
+    t[s].second = static_cast<std::uint64_t>(second);
+    for (int blocked = 0; blocked <= 4; blocked++)
+      t[s].weight[blocked] = static_cast<std::uint64_t>(path_blocked(s, blocked));
+    t[s].weight[5] = static_cast<std::uint64_t>(path_pp(s) - both_ends(s));
+  }
+  return t;
+}();
+
+const auto narrow_powers = [] {
+  std::array<std::uint64_t, narrow_most + 1> t{};
+  t[0] = 1;
+  for (int r = 1; r <= narrow_most; r++) t[r] = 3 * t[r - 1];
+  return t;
+}();
+
+bool narrow_wins(const win_rule& rule, std::uint64_t pp) {
+  if (rule.threshold < 0) return true;
+  const auto threshold = static_cast<std::uint64_t>(rule.threshold);
+  return rule.ties ? pp >= threshold : pp > threshold;
+}
+
+} // namespace
+
+u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
+  return ear_value<u128>(b, s, j, k, [s](int blocked) {
+    return blocked == 5 ? path_pp(s) - both_ends(s) : path_blocked(s, blocked);
+  });
 }
 
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {
   if (b.open) return true;
   if (!b.live_size[s]) return false;
+  if (b.narrow) {
+    const narrow_factors& f = narrow[s];
+    const auto pp = static_cast<std::uint64_t>(b.pp);
+    auto bound = [&](int e) {
+      return pp * f.kept + static_cast<std::uint64_t>(b.avoid_near[e]) * f.first +
+             static_cast<std::uint64_t>(b.avoid[e]) * f.second;
+    };
+    const std::uint64_t rest = narrow_powers[b.left - s];
+    if (!narrow_wins(b.rule, std::min(bound(j), bound(k)) * rest)) return false;
+    if (!b.both) return true;
+    return narrow_wins(b.rule, rest * ear_value<std::uint64_t>(b, s, j, k, [&f](int blocked) {
+                                 return f.weight[blocked];
+                               }));
+  }
   u128 after = std::min(ear_value_bound(s, b.pp, b.avoid[j], b.avoid_near[j]),
                         ear_value_bound(s, b.pp, b.avoid[k], b.avoid_near[k]));
   const u128 rest = power_of_three(b.left - s);

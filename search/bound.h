@@ -27,6 +27,7 @@ struct ear_bounds {
   const std::uint64_t* both;
   const mask* rows; // the graph's rows, unchanged on 0..next-1 while `both` is read
   int next;
+  bool narrow; // whether the completed graphs have at most 40 vertices: then all in 64 bits
 };
 
 // Values the graph on 0..next-1 for a search that places `left` more vertices; returns false

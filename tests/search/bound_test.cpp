@@ -133,18 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Bound, ValueAfterEar,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bound, SumsOverPairsUpToFortyVertices) {
-  // The 40-cycle takes them, the 41-cycle is bounded by its ends alone; the ear from 0 to 2 of
-  // one vertex is exact on the first.
+  // Cycles of 39 and 40 take them, 41 is bounded by its ends alone; with them the ear from 0 to 2
+  // of one vertex is let through exactly when the graph after it wins, without them whenever it
+  // does. Up to 40 vertices in all the bound works in 64 bits, above that in 128.
   std::uint64_t pair_space[40 * 40];
-  for (int c : {40, 41}) {
+  for (int c : {39, 40, 41}) {
     std::vector<mask> rows = rows_of(c, cycle_edges(0, c));
     ear_bounds b;
     ASSERT_TRUE(value_level(rows.data(), c, 1, win_rule{-1, false}, b, pair_space));
-    EXPECT_EQ(b.both != nullptr, c == 40) << c;
-    if (c == 40) {
-      std::vector<mask> grown = rows_of(41, with_ear(cycle_edges(0, 40), 40, 1, 0, 2));
-      EXPECT_EQ(value_after_ear(b, 1, 0, 2), pack_value(grown.data(), 41));
+    EXPECT_EQ(b.both != nullptr, c <= 40) << c;
+    EXPECT_EQ(b.narrow, c + 1 <= 40) << c;
+    std::vector<mask> grown = rows_of(c + 1, with_ear(cycle_edges(0, c), c, 1, 0, 2));
+    const u128 after = pack_value(grown.data(), c + 1);
+    if (c <= 40) {
+      EXPECT_EQ(value_after_ear(b, 1, 0, 2), after) << c;
     }
+    b.rule = win_rule{static_cast<long long>(after) - 1, false};
+    EXPECT_TRUE(ear_may_win(b, 1, 0, 2)) << c;
+    b.rule = win_rule{static_cast<long long>(after), false};
+    EXPECT_EQ(ear_may_win(b, 1, 0, 2), c > 40) << c;
   }
 }
 
