@@ -20,8 +20,9 @@ template <class T> T packing_sum(const mask* close, mask open, int shift, T* mar
   T total = T{1} << shift;
   for (; open; open &= open - 1) {
     int v = lowest(open);
-    // Vertices below v are decided (skipped) on this branch, so only later ones stay open.
-    T with_v = packing_sum(close, open & ~close[v] & ~(bit(v) - 1), shift - 1, marginal);
+    // Vertices below v are decided (skipped) on this branch, so only later ones stay open: open
+    // holds none of them by now.
+    T with_v = packing_sum(close, open & ~close[v], shift - 1, marginal);
     if (marginal) marginal[v] += with_v;
     total += with_v;
   }
@@ -36,17 +37,19 @@ struct pair_sums {
   int m;
 };
 
-// packing_sum in 64 bits that adds to the pair sums of w, the chosen set being `chosen`.
-std::uint64_t packing_pairs(const pair_sums& w, mask open, mask chosen, int shift) {
+// packing_sum in 64 bits that adds to the pair sums of w, the chosen set being chosen[0..size-1].
+std::uint64_t packing_pairs(const pair_sums& w, mask open, int* chosen, int size, int shift) {
   std::uint64_t total = std::uint64_t{1} << shift;
   // Most sets end where v leaves nothing open: those take no call.
   const std::uint64_t alone = total >> 1;
   for (; open; open &= open - 1) {
     int v = lowest(open);
-    mask rest = open & ~w.close[v] & ~(bit(v) - 1);
-    std::uint64_t with_v = rest ? packing_pairs(w, rest, chosen | bit(v), shift - 1) : alone;
+    mask rest = open & ~w.close[v]; // as in packing_sum
+    chosen[size] = v;
+    std::uint64_t with_v = rest ? packing_pairs(w, rest, chosen, size + 1, shift - 1) : alone;
     std::uint64_t* row = w.both + v * w.m;
-    for (mask c = chosen | bit(v); c; c &= c - 1) row[lowest(c)] += with_v;
+    row[v] += with_v;
+    for (int i = 0; i < size; i++) row[chosen[i]] += with_v;
     total += with_v;
   }
   return total;
@@ -58,7 +61,7 @@ void count_by_size(const mask* close, mask open, int size, std::uint64_t* counts
   counts[size]++;
   for (; open; open &= open - 1) {
     int v = lowest(open);
-    count_by_size(close, open & ~close[v] & ~(bit(v) - 1), size + 1, counts);
+    count_by_size(close, open & ~close[v], size + 1, counts);
   }
 }
 
@@ -97,7 +100,8 @@ u128 pack_pairs(const mask* rows, int m, u128* marginal, std::uint64_t* both) {
   mask close[64];
   close_rows(rows, m, close);
   std::fill(both, both + m * m, std::uint64_t{0});
-  u128 total = packing_pairs(pair_sums{close, both, m}, low_bits(m), 0, m);
+  int chosen[64];
+  u128 total = packing_pairs(pair_sums{close, both, m}, low_bits(m), chosen, 0, m);
   for (int v = 0; v < m; v++) marginal[v] = both[v * m + v];
   return total;
 }
