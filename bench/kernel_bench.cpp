@@ -54,6 +54,14 @@ void BM_pack_marginals(benchmark::State& state) {
     benchmark::DoNotOptimize(pack_marginals(rows.data(), int(rows.size()), marginal));
 }
 
+void BM_pack_pairs(benchmark::State& state) {
+  auto rows = grown_cycle(static_cast<int>(state.range(0)));
+  u128 marginal[64];
+  std::vector<std::uint64_t> both(rows.size() * rows.size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pack_pairs(rows.data(), int(rows.size()), marginal, both.data()));
+}
+
 void BM_count_pp(benchmark::State& state) {
   vvi lists = lists_of(grown_cycle(static_cast<int>(state.range(0))));
   for (auto _ : state) benchmark::DoNotOptimize(count_pp(lists));
@@ -119,6 +127,7 @@ void BM_value_level(benchmark::State& state) {
 
 BENCHMARK(BM_pack_value)->Arg(10)->Arg(20)->Arg(30);
 BENCHMARK(BM_pack_marginals)->Arg(10)->Arg(20)->Arg(30);
+BENCHMARK(BM_pack_pairs)->Arg(10)->Arg(20)->Arg(30);
 BENCHMARK(BM_count_pp)->Arg(10)->Arg(20)->Arg(30);
 BENCHMARK(BM_layers_all_sources)->Arg(10)->Arg(20)->Arg(30);
 BENCHMARK(BM_compute_mindists)->Arg(10)->Arg(20)->Arg(30);
