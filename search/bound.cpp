@@ -41,6 +41,19 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   if (!any) return false;
   // avoid[v] holds the part of pp from packings that contain v; a packing holds at most one
   // vertex of a closed neighbourhood, so those parts add up over it.
+  if (next <= narrow_most) {
+    // pp < 3^next: in 64 bits.
+    std::uint64_t holding[64];
+    const auto pp = static_cast<std::uint64_t>(b.pp);
+    for (int v = 0; v < next; v++) holding[v] = static_cast<std::uint64_t>(b.avoid[v]);
+    for (int v = 0; v < next; v++) {
+      std::uint64_t near = holding[v];
+      for (mask nb = adj[v] & low_bits(next); nb; nb &= nb - 1) near += holding[lowest(nb)];
+      b.avoid_near[v] = pp - near;
+      b.avoid[v] = pp - holding[v];
+    }
+    return true;
+  }
   for (int v = 0; v < next; v++) {
     u128 near = 0;
     for (mask nb = adj[v] | bit(v); nb; nb &= nb - 1) near += b.avoid[lowest(nb)];
