@@ -19,7 +19,9 @@
 //   bound (capped_longest_path), since only "entry + s < maxcycle" is asked.
 // - A bound on pp values (bound.h): below a graph whose bound cannot beat the threshold, the
 //   completed graphs are only counted, never valued; at the last level they are counted in bulk
-//   (popcounts of the allowed pairs) without being laid.
+//   (popcounts of the allowed pairs) without being laid. A live level also sums its packings over
+//   pairs of vertices, and from those each child's pp value follows exactly (value_after_ear), so
+//   a child that cannot win is known before it is laid and never valued on its own.
 // - The last level is decided from the level above it. A graph with two or three vertices left
 //   keeps a table of breadth-first balls, filled vertex by vertex as asked and only as far as
 //   that vertex's own ears need (near_end_table); a child that leaves one vertex gets its allowed
