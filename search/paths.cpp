@@ -4,18 +4,31 @@
 
 namespace {
 
-bool walk(const mask* rows, mask allowed, int v, int g, mask visited, int len, int cap, int& best) {
-  if (len > best) {
-    best = len;
-    if (best >= cap) return true;
+// What every step of the walk reads, and the longest path found so far.
+struct path_walk {
+  const mask* rows;
+  mask allowed; // the vertices a path may use, less the goal
+  mask goal;    // where a path ends
+  int cap;
+  int best;
+};
+
+// Paths from v, which ends a path of len edges over `visited`, v not the goal; true once a path
+// of cap edges is found.
+bool walk(path_walk& w, int v, mask visited, int len) {
+  const mask left = w.allowed & ~visited;
+  // No path from here can beat the best one found: it has at most popcount(left) + 1 more edges,
+  // the last of them to the goal.
+  if (len + std::popcount(left) + 1 <= w.best) return false;
+  mask open = w.rows[v] & left;
+  // An open neighbour or the goal makes a path one edge longer.
+  if ((open || (w.rows[v] & w.goal)) && len + 1 > w.best) {
+    w.best = len + 1;
+    if (w.best >= w.cap) return true;
   }
-  if (v == g) return false;
-  mask left = allowed & ~visited;
-  // No path from here can beat the best one found: it has at most popcount(left) more edges.
-  if (len + std::popcount(left) <= best) return false;
-  for (mask open = rows[v] & left; open; open &= open - 1) {
-    int u = lowest(open);
-    if (walk(rows, allowed, u, g, visited | bit(u), len + 1, cap, best)) return true;
+  for (; open; open &= open - 1) {
+    const int u = lowest(open);
+    if (walk(w, u, visited | bit(u), len + 1)) return true;
   }
   return false;
 }
@@ -36,8 +49,9 @@ int layers_up_to(const mask* rows, mask allowed, int src, int max_d, mask wanted
 }
 
 int capped_longest_path(const mask* rows, int m, int s, int g, int cap) {
-  int best = 0;
   if (cap <= 0) return 0;
-  walk(rows, low_bits(m), s, g, bit(s), 0, cap, best);
-  return best;
+  if (s == g) return 0;
+  path_walk w{rows, low_bits(m) & ~bit(g) & ~bit(s), bit(g) & low_bits(m), cap, 0};
+  walk(w, s, bit(s), 0);
+  return w.best;
 }

@@ -19,7 +19,7 @@ TEST(Paths, CappedLongestPathAgreesWithTheTable) {
     compute_maxdists(table);
     for (int g = 0; g < vertices; g++)
       for (int s = 0; s < g; s++)
-        for (int cap : {1, 3, vertices})
+        for (int cap : {1, 2, 3, vertices - 1, vertices})
           ASSERT_EQ(capped_longest_path(adjmatrix.data(), vertices, s, g, cap),
                     std::min<ll>(table[s][g], cap));
   }
