@@ -16,10 +16,9 @@ struct path_walk {
 // Paths from v, which ends a path of len edges over `visited`, v not the goal; true once a path
 // of cap edges is found.
 bool walk(path_walk& w, int v, mask visited, int len) {
+  // No bound on what is left to reach: on these small graphs counting it costs more than the
+  // steps it saves.
   const mask left = w.allowed & ~visited;
-  // No path from here can beat the best one found: it has at most popcount(left) + 1 more edges,
-  // the last of them to the goal.
-  if (len + std::popcount(left) + 1 <= w.best) return false;
   mask open = w.rows[v] & left;
   // An open neighbour or the goal makes a path one edge longer.
   if ((open || (w.rows[v] & w.goal)) && len + 1 > w.best) {
