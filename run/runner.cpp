@@ -28,8 +28,8 @@ namespace {
 // costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
 
-// Seconds of CPU time --progress spends first on estimating the run's size: a hundred small
-// tasks at least, and a standard error of 5 % or this long.
+// Seconds of CPU time --progress spends at most on its first estimate of the run's size (past
+// thirty small tasks; it stops sooner at a standard error of 5 % or a twentieth of the run).
 constexpr double progress_estimate_budget = 1;
 
 // What a task keeps of the winning graphs: with --all each class once in the order first met,
