@@ -11,13 +11,19 @@ namespace {
 // 3^40 < 2^64: there the bound works in 64 bits.
 constexpr int narrow_most = 40;
 
+// Weight 2^(s - |X|) of the 2-packings X of a path of s vertices that hold its first vertex, and
+// of those that hold its second.
+u128 first_weight(int s) {
+  return s == 1 ? 1 : s == 2 ? 2 : 4 * path_pp(s - 3);
+}
+u128 second_weight(int s) {
+  return s == 1 ? 0 : s == 2 ? 2 : s == 3 ? 4 : 8 * path_pp(s - 4);
+}
+
 } // namespace
 
 u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e) {
-  // Weight 2^(s - |X|) of the path packings X that hold the ear's first vertex, and of those
-  // that hold its second.
-  u128 first = s == 1 ? 1 : s == 2 ? 2 : 4 * path_pp(s - 3);
-  u128 second = s == 1 ? 0 : s == 2 ? 2 : s == 3 ? 4 : 8 * path_pp(s - 4);
+  const u128 first = first_weight(s), second = second_weight(s);
   return pp * (path_pp(s) - first - second) + avoid_near_e * first + avoid_e * second;
 }
 
@@ -30,7 +36,7 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   b.open = false;
   b.left = left;
   b.rule = rule;
-  b.both = pair_space && next <= 40 ? pair_space : nullptr;
+  b.both = pair_space && next <= narrow_most ? pair_space : nullptr;
   b.rows = adj;
   b.next = next;
   b.narrow = next + left <= narrow_most;
@@ -84,8 +90,13 @@ u128 both_ends(int s) {
   return s >= 4 ? (u128{1} << std::min(4, s - 2)) * path_pp(std::max(0, s - 6)) : 0;
 }
 
-// weight(blocked): path_blocked(s, blocked) for 0..4; weight(5): the packings of the path that
-// do not take both its ends.
+// The weight of the packings of the ear's path that fit an old packing: path_blocked(s, blocked)
+// for 0..4, and for 5 the packings of the path that do not take both its ends.
+u128 ear_weight(int s, int blocked) {
+  return blocked == 5 ? path_pp(s) - both_ends(s) : path_blocked(s, blocked);
+}
+
+// weight(blocked): ear_weight(s, blocked), in T.
 template <class T, class weights>
 T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
   // A packing of the new graph is an old packing X with a packing of the ear's path: X holding
@@ -138,14 +149,12 @@ struct narrow_factors {
 const auto narrow = [] {
   std::array<narrow_factors, narrow_most + 1> t{};
   for (int s = 1; s <= narrow_most; s++) {
-    u128 first = s == 1 ? 1 : s == 2 ? 2 : 4 * path_pp(s - 3);
-    u128 second = s == 1 ? 0 : s == 2 ? 2 : s == 3 ? 4 : 8 * path_pp(s - 4);
+    const u128 first = first_weight(s), second = second_weight(s);
     t[s].kept = static_cast<std::uint64_t>(path_pp(s) - first - second);
     t[s].first = static_cast<std::uint64_t>(first);
     t[s].second = static_cast<std::uint64_t>(second);
-    for (int blocked = 0; blocked <= 4; blocked++)
-      t[s].weight[blocked] = static_cast<std::uint64_t>(path_blocked(s, blocked));
-    t[s].weight[5] = static_cast<std::uint64_t>(path_pp(s) - both_ends(s));
+    for (int blocked = 0; blocked <= 5; blocked++)
+      t[s].weight[blocked] = static_cast<std::uint64_t>(ear_weight(s, blocked));
   }
   return t;
 }();
@@ -166,9 +175,7 @@ bool narrow_wins(const win_rule& rule, std::uint64_t pp) {
 } // namespace
 
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
-  return ear_value<u128>(b, s, j, k, [s](int blocked) {
-    return blocked == 5 ? path_pp(s) - both_ends(s) : path_blocked(s, blocked);
-  });
+  return ear_value<u128>(b, s, j, k, [s](int blocked) { return ear_weight(s, blocked); });
 }
 
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {
