@@ -284,9 +284,14 @@ void value_completed(search_state& st, bool live) {
   }
 }
 
+// The helpers of the last levels (fill_vertex, split_ring, for_crossed, ear_splits,
+// split_neighbours, pairs_split) are always inlined: called for nearly every ear there, with
+// many arguments, their calls cost more than their work.
+
 // Fills the rows of x in t, for the graph on 0..next-1 with the classes cc.
-void fill_vertex(const search_state& st, near_end_table& t, const cut_classes& cc, int next, int x,
-                 bool whole = false) {
+[[gnu::always_inline]] inline void fill_vertex(const search_state& st, near_end_table& t,
+                                               const cut_classes& cc, int next, int x,
+                                               bool whole = false) {
   if ((whole ? t.whole : t.ready) & bit(x)) return;
   t.ready |= bit(x);
   const mask placed = low_bits(next);
@@ -351,7 +356,8 @@ struct merged_beads {
 // 0..i-1) on the vertices `old`. The ring splits into the ring of the beads from b round to a
 // merged with the ear, followed by the beads after a up to before b, and the ring of the beads
 // from a round to b merged with the ear, followed by the rest.
-void split_ring(const mask* ring, const mask* before, mask old, int a, int b, merged_beads* out) {
+[[gnu::always_inline]] inline void split_ring(const mask* ring, const mask* before, mask old, int a,
+                                              int b, merged_beads* out) {
   mask a_to_b = a <= b ? before[b + 1] & ~before[a] : old & ~(before[a] & ~before[b + 1]);
   mask ends = ring[a + 1] | ring[b + 1];
   out[0] = merged_beads{(old & ~a_to_b) | ends, ring[a + 2] | ring[b]};
@@ -360,7 +366,8 @@ void split_ring(const mask* ring, const mask* before, mask old, int a, int b, me
 
 // Calls crossed(c) for each class c in which j and k lie in different beads.
 template <class each_class>
-void for_crossed(const cut_classes& cc, int j, int k, each_class crossed) {
+[[gnu::always_inline]] inline void for_crossed(const cut_classes& cc, int j, int k,
+                                               each_class crossed) {
   // Eight classes at a time: a byte that differs is a class where they do (the entries from
   // count on are all 0).
   for (int w = 0; w < cc.count; w += 8) {
@@ -378,8 +385,9 @@ void for_crossed(const cut_classes& cc, int j, int k, each_class crossed) {
 // The merged beads of an ear from j0 to k0 on the graph of the vertices `old` with classes cc
 // (t's `before` filled as needed), in every class but those of `skip` (bit c for class c);
 // returns how many.
-int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k0,
-               merged_beads* splits, std::uint64_t skip = 0) {
+[[gnu::always_inline]] inline int ear_splits(near_end_table& t, const cut_classes& cc, mask old,
+                                             int j0, int k0, merged_beads* splits,
+                                             std::uint64_t skip = 0) {
   int nsplits = 0;
   for_crossed(cc, j0, k0, [&](int c) {
     if ((skip >> c) & 1U) return;
@@ -392,7 +400,8 @@ int ear_splits(near_end_table& t, const cut_classes& cc, mask old, int j0, int k
 }
 
 // The vertices that the splits make ring neighbours of j.
-mask split_neighbours(const merged_beads* splits, int nsplits, int j) {
+[[gnu::always_inline]] inline mask split_neighbours(const merged_beads* splits, int nsplits,
+                                                    int j) {
   mask nb = 0;
   for (int i = 0; i < nsplits; i++) {
     if ((splits[i].merged >> j) & 1U) nb |= splits[i].beside;
@@ -501,8 +510,8 @@ void fill_pairs(const search_state& st, const mask* blocked, int next, int low, 
 
 // How many pairs from (j0, k0) on (of `pairs` as fill_pairs leaves them) the splits make ring
 // neighbours.
-std::uint64_t pairs_split(const mask* pairs, int next, int j0, int k0, const merged_beads* splits,
-                          int nsplits) {
+[[gnu::always_inline]] inline std::uint64_t pairs_split(const mask* pairs, int next, int j0, int k0,
+                                                        const merged_beads* splits, int nsplits) {
   std::uint64_t count = 0;
   for (int j = j0; j < next && nsplits; j++) {
     mask ks = pairs[j] & split_neighbours(splits, nsplits, j);
