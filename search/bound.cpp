@@ -27,6 +27,24 @@ u128 ear_value_bound(int s, u128 pp, u128 avoid_e, u128 avoid_near_e) {
   return pp * (path_pp(s) - first - second) + avoid_near_e * first + avoid_e * second;
 }
 
+namespace {
+
+// Turns avoid[v], the part of pp from packings that hold v, into the part from those that avoid
+// v, and fills avoid_near, in T.
+template <class T> void avoid_parts(const mask* adj, int next, ear_bounds& b) {
+  T holding[64];
+  const auto pp = static_cast<T>(b.pp);
+  for (int v = 0; v < next; v++) holding[v] = static_cast<T>(b.avoid[v]);
+  for (int v = 0; v < next; v++) {
+    T near = holding[v];
+    for (mask nb = adj[v] & low_bits(next); nb; nb &= nb - 1) near += holding[lowest(nb)];
+    b.avoid_near[v] = pp - near;
+    b.avoid[v] = pp - holding[v];
+  }
+}
+
+} // namespace
+
 bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b,
                  std::uint64_t* pair_space) {
   // An ear of s new vertices multiplies the pp sum (every packing weighted by the final n) by at
@@ -46,26 +64,12 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
     any |= b.live_size[s] = rule.wins(b.pp * path_pp(s) * power_of_three(left - s));
   if (!any) return false;
   // avoid[v] holds the part of pp from packings that contain v; a packing holds at most one
-  // vertex of a closed neighbourhood, so those parts add up over it.
-  if (next <= narrow_most) {
-    // pp < 3^next: in 64 bits.
-    std::uint64_t holding[64];
-    const auto pp = static_cast<std::uint64_t>(b.pp);
-    for (int v = 0; v < next; v++) holding[v] = static_cast<std::uint64_t>(b.avoid[v]);
-    for (int v = 0; v < next; v++) {
-      std::uint64_t near = holding[v];
-      for (mask nb = adj[v] & low_bits(next); nb; nb &= nb - 1) near += holding[lowest(nb)];
-      b.avoid_near[v] = pp - near;
-      b.avoid[v] = pp - holding[v];
-    }
-    return true;
-  }
-  for (int v = 0; v < next; v++) {
-    u128 near = 0;
-    for (mask nb = adj[v] | bit(v); nb; nb &= nb - 1) near += b.avoid[lowest(nb)];
-    b.avoid_near[v] = b.pp - near;
-  }
-  for (int v = 0; v < next; v++) b.avoid[v] = b.pp - b.avoid[v];
+  // vertex of a closed neighbourhood, so those parts add up over it. pp < 3^next: in 64 bits
+  // where that fits.
+  if (next <= narrow_most)
+    avoid_parts<std::uint64_t>(adj, next, b);
+  else
+    avoid_parts<u128>(adj, next, b);
   return true;
 }
 
@@ -166,6 +170,8 @@ const auto narrow_powers = [] {
   return t;
 }();
 
+// win_rule::wins in 64 bits, for the ear checks: its 128-bit comparison there costs 0.3 % of
+// ordersearch's instructions.
 bool narrow_wins(const win_rule& rule, std::uint64_t pp) {
   if (rule.threshold < 0) return true;
   const auto threshold = static_cast<std::uint64_t>(rule.threshold);
