@@ -11,6 +11,11 @@ namespace {
 // 3^40 < 2^64: there the bound works in 64 bits.
 constexpr int narrow_most = 40;
 
+// The most vertices left at which value_level makes the sums over pairs row by row (lazy_rows):
+// at three left the children ask for a value about once per five graphs, at five left about five
+// times per graph.
+constexpr int lazy_most_left = 3;
+
 // Weight 2^(s - |X|) of the 2-packings X of a path of s vertices that hold its first vertex, and
 // of those that hold its second.
 u128 first_weight(int s) {
@@ -58,7 +63,17 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   b.rows = adj;
   b.next = next;
   b.narrow = next + left <= narrow_most;
-  b.pp = b.both ? pack_pairs(adj, next, b.avoid, pair_space) : pack_marginals(adj, next, b.avoid);
+  b.lazy_rows = b.both && left <= lazy_most_left ? pair_space : nullptr;
+  if (b.lazy_rows) {
+    std::uint64_t marginal[64];
+    b.pp = pack_marginals_narrow(adj, next, marginal, b.close);
+    std::copy(marginal, marginal + next, b.avoid);
+    b.made = 0;
+  } else if (b.both) {
+    b.pp = pack_pairs(adj, next, b.avoid, pair_space);
+  } else {
+    b.pp = pack_marginals(adj, next, b.avoid);
+  }
   bool any = false;
   for (int s = 1; s <= left; s++)
     any |= b.live_size[s] = rule.wins(b.pp * path_pp(s) * power_of_three(left - s));
@@ -77,6 +92,7 @@ void open_bounds(int left, ear_bounds& b) {
   b.open = true;
   b.narrow = false;
   b.both = nullptr;
+  b.lazy_rows = nullptr;
   b.left = left;
   for (int s = 1; s <= left; s++) b.live_size[s] = true;
 }
@@ -116,12 +132,17 @@ T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
     return avoid_near(j) * weight(5) + (avoid(j) - avoid_near(j)) * weight(2) +
            (pp - avoid(j)) * weight(4);
   }
-  // together(u, v): the part from packings that hold u and v (u itself when they are one).
-  auto together = [&](int u, int v) -> T {
-    return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
-  };
   const mask near_j = b.rows[j] & placed;
   const mask near_k = b.rows[k] & placed;
+  // together(u, v), u j or beside it: the part from packings that hold u and v.
+  if (b.lazy_rows)
+    for (mask f = (near_j | bit(j)) & ~b.made; f; f &= f - 1)
+      pack_row(b.close, b.next, lowest(f), b.lazy_rows + lowest(f) * b.next);
+  b.made |= near_j | bit(j);
+  auto together = [&](int u, int v) -> T {
+    if (b.lazy_rows) return b.lazy_rows[u * b.next + v];
+    return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
+  };
   T w[3][3];
   w[2][2] = together(j, k);
   w[2][1] = w[1][2] = w[1][1] = 0;

@@ -25,6 +25,12 @@ struct ear_bounds {
   // contain u and v at both[v * next + u], u <= v; then an ear is judged by the value of the graph
   // after it (value_after_ear). Null without them.
   const std::uint64_t* both;
+  // Near the end few children get that far, so there the sums are made a row at a time as they
+  // ask: the part from packings that contain u and v at lazy_rows[u * next + v], for the u in
+  // `made`, and `both` is lazy_rows. Null otherwise.
+  std::uint64_t* lazy_rows;
+  mutable mask made;
+  mask close[64];   // the closed distance-2 neighbourhoods, with lazy_rows
   const mask* rows; // the graph's rows, unchanged on 0..next-1 while `both` is read
   int next;
   bool narrow; // whether the completed graphs have at most 40 vertices: then all in 64 bits

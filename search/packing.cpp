@@ -55,6 +55,20 @@ std::uint64_t packing_pairs(const pair_sums& w, mask open, int* chosen, int size
   return total;
 }
 
+// packing_sum in 64 bits, adding to marginal[v] for every v of open.
+std::uint64_t packing_marginals(const mask* close, mask open, int shift, std::uint64_t* marginal) {
+  std::uint64_t total = std::uint64_t{1} << shift;
+  const std::uint64_t alone = total >> 1; // as in packing_pairs
+  for (; open; open &= open - 1) {
+    int v = lowest(open);
+    mask rest = open & ~close[v];
+    std::uint64_t with_v = rest ? packing_marginals(close, rest, shift - 1, marginal) : alone;
+    marginal[v] += with_v;
+    total += with_v;
+  }
+  return total;
+}
+
 // Adds 1 to counts[size + |S|] for every set S of vertices of `open` that extends the chosen set
 // of `size` vertices to a 2-packing, and counts[size] for the chosen set itself.
 void count_by_size(const mask* close, mask open, int size, std::uint64_t* counts) {
@@ -94,6 +108,19 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   u128 total = packing_sum<std::uint64_t>(close, low_bits(m), m, narrow);
   std::copy(narrow, narrow + m, marginal);
   return total;
+}
+
+std::uint64_t pack_marginals_narrow(const mask* rows, int m, std::uint64_t* marginal, mask* close) {
+  close_rows(rows, m, close);
+  std::fill(marginal, marginal + m, std::uint64_t{0});
+  return packing_marginals(close, low_bits(m), m, marginal);
+}
+
+void pack_row(const mask* close, int m, int u, std::uint64_t* row) {
+  // The packings that hold u are u with a packing of the vertices beyond its closed distance-2
+  // neighbourhood.
+  std::fill(row, row + m, std::uint64_t{0});
+  row[u] = packing_marginals(close, low_bits(m) & ~close[u], m - 1, row);
 }
 
 u128 pack_pairs(const mask* rows, int m, u128* marginal, std::uint64_t* both) {

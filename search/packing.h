@@ -13,6 +13,15 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal);
 // and v, for u <= v (for u == v, marginal[v]); the entries with u > v are 0.
 u128 pack_pairs(const mask* rows, int m, u128* marginal, std::uint64_t* both);
 
+// The same as pack_marginals for m <= 40, in 64 bits; also fills close with the closed
+// distance-2 neighbourhoods that pack_row reads.
+std::uint64_t pack_marginals_narrow(const mask* rows, int m, std::uint64_t* marginal, mask* close);
+
+// For the graph on m <= 40 vertices with the closed distance-2 neighbourhoods close (of
+// pack_marginals_narrow): row[v] = the part of its pp value from packings that contain u and v
+// (u itself when they are one).
+void pack_row(const mask* close, int m, int u, std::uint64_t* row);
+
 // The 2-packings by size: counts[k] = p(k), the number of 2-packings of k vertices, for k up to
 // the largest size there is; returns that size. counts needs m + 1 entries.
 int pack_counts(const mask* rows, int m, std::uint64_t* counts);

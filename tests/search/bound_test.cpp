@@ -83,7 +83,9 @@ void PrintTo(const ear_case& c, std::ostream* out) {
 class ValueAfterEar : public testing::TestWithParam<ear_case> {};
 
 // With the sums over pairs, the value after every ear is exact, and so ear_may_win lets an ear
-// through exactly when the graph after it, times 3 per vertex left, beats the rule.
+// through exactly when the graph after it, times 3 per vertex left, beats the rule. With few
+// vertices left the sums are made a row at a time as the ears ask, with many all at once: the
+// vertices left run over both.
 TEST_P(ValueAfterEar, IsTheValueOfTheGrownGraph) {
   const ear_case c = GetParam();
   std::mt19937_64 rng(7);
@@ -93,16 +95,15 @@ TEST_P(ValueAfterEar, IsTheValueOfTheGrownGraph) {
     int vertices = 2 + round % 8;
     edge_list e = random_connected_edges(rng, vertices, 0.15 + 0.05 * (round % 4));
     std::vector<mask> rows = rows_of(vertices, e);
-    const int extra = round % 3;
-    ear_bounds b;
-    ASSERT_TRUE(
-        value_level(rows.data(), vertices, c.largest + extra, win_rule{-1, false}, b, pair_space));
-    ASSERT_NE(b.both, nullptr);
-    for (int j = 0; j < vertices; j++)
-      for (int k = 0; k <= j; k++) {
-        bool adjacent = (rows[j] >> k) & 1U;
-        if ((c.kind == ends::one) != (j == k) || (c.kind == ends::adjacent) != adjacent) continue;
-        for (int s = c.smallest; s <= c.largest; s++) {
+    for (int s = c.smallest; s <= c.largest; s++) {
+      ear_bounds b;
+      ASSERT_TRUE(
+          value_level(rows.data(), vertices, s + round % 3, win_rule{-1, false}, b, pair_space));
+      ASSERT_NE(b.both, nullptr);
+      for (int j = 0; j < vertices; j++)
+        for (int k = 0; k <= j; k++) {
+          bool adjacent = (rows[j] >> k) & 1U;
+          if ((c.kind == ends::one) != (j == k) || (c.kind == ends::adjacent) != adjacent) continue;
           edge_list grown = with_ear(e, vertices, s, j, k);
           std::vector<mask> grown_rows = rows_of(vertices + s, grown);
           u128 after = pack_value(grown_rows.data(), vertices + s);
@@ -120,7 +121,7 @@ TEST_P(ValueAfterEar, IsTheValueOfTheGrownGraph) {
           b.rule = win_rule{at, true};
           EXPECT_TRUE(ear_may_win(b, s, j, k)) << "round " << round << " s " << s;
         }
-      }
+    }
   }
   EXPECT_GT(ears, 20);
 }

@@ -59,6 +59,19 @@ TEST(Packing, PairSumsAgreeWithTheDefinition) {
     ASSERT_EQ(both, brute_force_pairs(lists)) << round;
     for (int v = 0; v < vertices; v++)
       ASSERT_EQ(marginal[v], static_cast<u128>(brute_force_pp(lists, v))) << round;
+    // The same sums a row at a time, from the 64-bit marginals' neighbourhoods.
+    std::uint64_t narrow[64];
+    mask close[64];
+    ASSERT_EQ(pack_marginals_narrow(rows.data(), vertices, narrow, close),
+              static_cast<std::uint64_t>(brute_force_pp(lists)));
+    for (int u = 0; u < vertices; u++) {
+      ASSERT_EQ(narrow[u], marginal[u]) << round;
+      std::vector<std::uint64_t> row(static_cast<std::size_t>(vertices), 7);
+      pack_row(close, vertices, u, row.data());
+      for (int v = 0; v < vertices; v++)
+        ASSERT_EQ(row[v], both[std::max(u, v) * vertices + std::min(u, v)])
+            << "round " << round << " u " << u << " v " << v;
+    }
   }
 }
 
