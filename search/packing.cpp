@@ -101,13 +101,15 @@ u128 pack_value(const mask* rows, int m) {
 
 u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   mask close[64];
+  if (m <= 40) {
+    std::uint64_t narrow[64];
+    const u128 total = pack_marginals_narrow(rows, m, narrow, close);
+    std::copy(narrow, narrow + m, marginal);
+    return total;
+  }
   close_rows(rows, m, close);
   std::fill(marginal, marginal + m, u128{0});
-  if (m > 40) return packing_sum<u128>(close, low_bits(m), m, marginal);
-  std::uint64_t narrow[64] = {};
-  u128 total = packing_sum<std::uint64_t>(close, low_bits(m), m, narrow);
-  std::copy(narrow, narrow + m, marginal);
-  return total;
+  return packing_sum<u128>(close, low_bits(m), m, marginal);
 }
 
 std::uint64_t pack_marginals_narrow(const mask* rows, int m, std::uint64_t* marginal, mask* close) {
