@@ -135,10 +135,11 @@ T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
   const mask near_j = b.rows[j] & placed;
   const mask near_k = b.rows[k] & placed;
   // together(u, v), u j or beside it: the part from packings that hold u and v.
-  if (b.lazy_rows)
+  if (b.lazy_rows) {
     for (mask f = (near_j | bit(j)) & ~b.made; f; f &= f - 1)
       pack_row(b.close, b.next, lowest(f), b.lazy_rows + lowest(f) * b.next);
-  b.made |= near_j | bit(j);
+    b.made |= near_j | bit(j);
+  }
   auto together = [&](int u, int v) -> T {
     if (b.lazy_rows) return b.lazy_rows[u * b.next + v];
     return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
