@@ -22,12 +22,14 @@
 //   (popcounts of the allowed pairs) without being laid. A live level also sums its packings over
 //   pairs of vertices, and from those each child's pp value follows exactly (value_after_ear), so
 //   a child that cannot win is known before it is laid and never valued on its own.
-// - The last level is decided from the level above it. A graph with two or three vertices left
+// - The last level is decided from the level above it. A graph with two to four vertices left
 //   keeps a table of breadth-first balls, filled vertex by vertex as asked and only as far as
 //   that vertex's own ears need (near_end_table); a child that leaves one vertex gets its allowed
 //   last ears from that table and its own ear (last_ear_below): distances gain only the paths
 //   along the ear and ring neighbours only the beads beside the merged beads of the classes the
-//   ear crosses. Its classes are never laid and its distances never searched again.
+//   ear crosses. Its classes are never laid and its distances never searched again. Below an ear
+//   of three or more (with four left), which is taken this way only when it cannot win, the
+//   ear's middle vertices also take last ears, in the beads of its first end (last_ears_at_new).
 // - The last two levels are counted without being visited where nothing below can win and every
 //   pair that may take an ear lies within maxcycle - 3 (far_top), so that every ear of one or two
 //   vertices fits there and below (distances only shrink as ears are added). Then an old pair may
@@ -112,7 +114,6 @@ struct search_state {
   task_signal* signal;        // the runner's, for this thread; null outside a run of tasks
   task_collector* tasks;      // set while the search is cut into tasks
   near_end_table near_end[3]; // for the graphs on the current path with two, three and four left
-                              // (four: only `before`)
   // The classes that the ear to a counted graph with two left crosses, split in two rings each
   // (count_two_left): bead i at arc_ring[a][i + 1], laid out as in cut_classes, arc_before[a][i]
   // the vertices of beads 0..i-1.
@@ -410,10 +411,11 @@ template <class each_class>
   return nb;
 }
 
-// An ear of s <= 2 vertices from j0 to k0 that leaves one vertex to place, and the last ears
-// below it, decided from the parent's table without laying the child's classes or searching its
-// distances again. The ear's own class (the old graph, then each new vertex alone) makes every
-// new vertex a ring neighbour of the old graph and of the other, so only pairs of old vertices
+// An ear of s vertices from j0 to k0 that leaves one vertex to place, and the last ears below it,
+// decided from the parent's table without laying the child's classes or searching its distances
+// again: an ear of one or two vertices, or of more when it cannot win (last_ears_at_new). The
+// ear's own class (the old graph, then each new vertex alone) makes every new vertex of an ear of
+// one or two a ring neighbour of the old graph and of the other, so only pairs of old vertices
 // take the last ear, and for those the child differs from the parent only by
 //  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
 //    with j0 and k0 swapped);
@@ -423,6 +425,29 @@ template <class each_class>
 //    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
 //    two beads either side of it. A class the ear does not cross changes nothing between old
 //    vertices.
+// The last ears at the new vertices x1..xs of an ear of s >= 3 vertices from j0 to k0 that leaves
+// one vertex to place (none for s <= 2), with the splits of its crossed classes. The ear's own
+// class makes x1 and xs ring neighbours of the old graph, but a middle vertex xi (1 < i < s) lies
+// in j0's bead of every other class, merged bead and all: it takes a last ear to each old vertex
+// that is not a ring neighbour of j0 after the ear and lies within reach of it along the ear
+// (i + d(j0, k) or s + 1 - i + d(k0, k)). Two new vertices that are not neighbours on the ear take
+// one too: they lie within s - 1 of each other, and an ear that fits has s - 1 <= reach.
+std::uint64_t last_ears_at_new(const search_state& st, near_end_table& t, const cut_classes& cc,
+                               int next, int s, int j0, int k0, const merged_beads* splits,
+                               int nsplits) {
+  if (s < 3) return 0;
+  fill_vertex(st, t, cc, next, j0, true);
+  fill_vertex(st, t, cc, next, k0, true);
+  const mask open =
+      low_bits(next) & ~ring_neighbours(cc, j0) & ~split_neighbours(splits, nsplits, j0);
+  auto within = [&](int x, int r) { return r < 0 ? mask{0} : ball_around(t, x, r); };
+  auto count = static_cast<std::uint64_t>((s - 1) * (s - 2) / 2);
+  for (int i = 2; i < s; i++)
+    count += static_cast<std::uint64_t>(
+        std::popcount(open & (within(j0, t.reach - i) | within(k0, t.reach - (s + 1 - i)))));
+  return count;
+}
+
 void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, int next, int s,
                     int j0, int k0, bool live) {
   merged_beads splits[128];
@@ -474,6 +499,8 @@ void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, 
     }
   }
   if (live) lay_ear_rows(st.adj, next, s, j0, k0, false);
+  // Below an ear of three or more, which comes here only when it cannot win.
+  st.count += last_ears_at_new(st, t, cc, next, s, j0, k0, splits, nsplits);
 }
 
 // The largest j of the graph on 0..next-1 with a pair (j, k), k < j, neither adjacent nor ring
@@ -670,17 +697,15 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   else if (live && !known)
     live =
         value_level(st.adj, next, left, rule_now(*st.settings), own_bounds, pair_space(st, left));
-  // With two or three vertices left, a child with one left is decided from the table; with four,
-  // only the table's `before` serves (count_two_left).
+  // With two to four vertices left, a child with one left is decided from the table (with four,
+  // one that cannot win), and one with two left counted from its `before` (count_two_left).
   near_end_table* table = nullptr;
   if (left >= 2 && left <= 4 && !st.tasks) {
-    st.near_end[left - 2].beads_ready = false;
-    if (left <= 3) {
-      table = &st.near_end[left - 2];
-      table->reach = maxcycle - 2;
-      table->ready = 0;
-      table->whole = 0;
-    }
+    table = &st.near_end[left - 2];
+    table->beads_ready = false;
+    table->reach = maxcycle - 2;
+    table->ready = 0;
+    table->whole = 0;
   }
   // Children with two left that cannot win are counted at once where every pair that may take an
   // ear lies within maxcycle - 3, the bound of an open ear of two; found when first asked.
@@ -697,28 +722,29 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   mask pairs[64];
   std::uint64_t after[65];
   bool pairs_ready = false;
-  auto last_ears_at_once = [&](int j0, int k0) {
+  auto last_ears_at_once = [&](int s, int j0, int k0) {
     if (st.tasks || !near_from(j0)) return false;
     if (!pairs_ready) {
       fill_pairs(st, blocked, next, std::max(1, minadd.first), pairs, after);
       pairs_ready = true;
     }
     std::uint64_t count = after[j0 + 1];
+    merged_beads splits[128];
+    int nsplits = 0;
     if (j0 != k0) {
       count += static_cast<std::uint64_t>(std::popcount(pairs[j0] & ~low_bits(k0)));
-      merged_beads splits[128];
-      int nsplits = ear_splits(*table, *cc, low_bits(next), j0, k0, splits);
+      nsplits = ear_splits(*table, *cc, low_bits(next), j0, k0, splits);
       count -= pairs_split(pairs, next, j0, k0, splits, nsplits);
     }
-    st.count += count;
+    st.count += count + last_ears_at_new(st, *table, *cc, next, s, j0, k0, splits, nsplits);
     return true;
   };
   auto try_ear = [&](int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live) {
       st.count++;
-    } else if (table && next + s == n - 1) {
-      if (child_live || !last_ears_at_once(j, k))
+    } else if (table && next + s == n - 1 && (s <= 2 || !child_live)) {
+      if (child_live || !last_ears_at_once(s, j, k))
         last_ear_below(st, *table, *cc, next, s, j, k, child_live);
     } else if (counted_at_once(s, j)) {
       two_left_child(st, *cc, next, maxcycle, s, j, k, child_live);

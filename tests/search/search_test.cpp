@@ -202,7 +202,8 @@ class Subtrees : public testing::TestWithParam<subtree_case> {};
 // left, or one left below an ear of two) hold for each graph where they apply, with nothing
 // winning and with a share of the graphs winning (those the bounds cannot rule out are valued).
 // Rows of more than three pairs that may take an ear, which the counts add up in closed form,
-// first occur at n = 12.
+// first occur at n = 12. With four left, the last ears below an ear of three that cannot win
+// include those at its middle vertex.
 TEST_P(Subtrees, CountsBelowEveryTaskAgree) {
   const subtree_case c = GetParam();
   // 60 % of the cycle's value, which a good share of the graphs reach.
@@ -233,9 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
         subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 9, 4, 0, 9},
         subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 11, 4, 0, 11},
         subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 12, 8, 2, 3},
+        subtree_case{"ordersearch", &ordered_shortest_engine, ordersearch::generate, 13, 8, 4, 4},
         subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 9, 4, 0, 9},
         subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 11, 4, 0, 11},
-        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 12, 8, 2, 3}),
+        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 12, 8, 2, 3},
+        subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 13, 8, 4, 4}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
 // Each program runs the engine its fast search is checked with above.
