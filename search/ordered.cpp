@@ -411,20 +411,6 @@ template <class each_class>
   return nb;
 }
 
-// An ear of s vertices from j0 to k0 that leaves one vertex to place, and the last ears below it,
-// decided from the parent's table without laying the child's classes or searching its distances
-// again: an ear of one or two vertices, or of more when it cannot win (last_ears_at_new). The
-// ear's own class (the old graph, then each new vertex alone) makes every new vertex of an ear of
-// one or two a ring neighbour of the old graph and of the other, so only pairs of old vertices
-// take the last ear, and for those the child differs from the parent only by
-//  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
-//    with j0 and k0 swapped);
-//  - the classes the ear crosses (j0 in bead a, k0 in bead b != a): each splits into the ring of
-//    the beads from b round to a merged with the ear, followed by the beads after a up to before
-//    b, and the ring of the beads from a round to b merged with the ear, followed by the rest.
-//    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
-//    two beads either side of it. A class the ear does not cross changes nothing between old
-//    vertices.
 // The last ears at the new vertices x1..xs of an ear of s >= 3 vertices from j0 to k0 that leaves
 // one vertex to place (none for s <= 2), with the splits of its crossed classes. The ear's own
 // class makes x1 and xs ring neighbours of the old graph, but a middle vertex xi (1 < i < s) lies
@@ -448,6 +434,20 @@ std::uint64_t last_ears_at_new(const search_state& st, near_end_table& t, const 
   return count;
 }
 
+// An ear of s vertices from j0 to k0 that leaves one vertex to place, and the last ears below it,
+// decided from the parent's table without laying the child's classes or searching its distances
+// again: an ear of one or two vertices, or of more when it cannot win (last_ears_at_new). The
+// ear's own class (the old graph, then each new vertex alone) makes every new vertex of an ear of
+// one or two a ring neighbour of the old graph and of the other, so only pairs of old vertices
+// take the last ear, and for those the child differs from the parent only by
+//  - the paths along the ear: d'(j, k) = min(d(j, k), d(j, j0) + s + 1 + d(k0, k), the same
+//    with j0 and k0 swapped);
+//  - the classes the ear crosses (j0 in bead a, k0 in bead b != a): each splits into the ring of
+//    the beads from b round to a merged with the ear, followed by the beads after a up to before
+//    b, and the ring of the beads from a round to b merged with the ear, followed by the rest.
+//    Besides the ring neighbours the parent had, each merged bead becomes a ring neighbour of the
+//    two beads either side of it. A class the ear does not cross changes nothing between old
+//    vertices.
 void last_ear_below(search_state& st, near_end_table& t, const cut_classes& cc, int next, int s,
                     int j0, int k0, bool live) {
   merged_beads splits[128];
