@@ -12,6 +12,7 @@
 #include "json_answer.h"
 #include "merge.h"
 #include "output.h"
+#include "packing.h"
 #include "program.h"
 #include "runner.h"
 #include "subtree_table.h"
@@ -20,8 +21,10 @@
 
 namespace {
 
-// Seconds --estimate spends on its sample: enough for a few hundred tasks of the larger runs.
+// Seconds --estimate spends on its sample by default: enough for a few hundred tasks of the
+// larger runs. Parts of an hour each on one thread are what it suggests M for by default.
 constexpr double estimate_budget = 10;
+constexpr double default_part_time = 3600;
 
 // A size in the largest binary unit it reaches, as --memory reads units: "2 MiB", "1.5 GiB".
 std::string size_text(std::size_t bytes) {
@@ -101,7 +104,9 @@ int run(int argc, char** argv, const program_description& program) {
   if (!options.merge.empty()) return merge_parts(program, options);
 
   run.n = options.vertices ? *options.vertices : vertex_count_from_stdin();
-  run.cyclepp = cycle_value(run.n);
+  // The closed form: the straightforward count takes seconds at n = 45. Two vertices have no
+  // cycle; the count of the doubled edge is what the first line has always said for them.
+  run.cyclepp = run.n >= 3 ? static_cast<long long>(cycle_pp(run.n)) : cycle_value(run.n);
   if (std::string complaint = resolve_threshold(options, run.cyclepp); !complaint.empty())
     exit_with(exit_usage, complaint + " (see --help)");
   // The value to beat is the cycle's unless the command line names another; a list of the best
@@ -123,11 +128,16 @@ int run(int argc, char** argv, const program_description& program) {
   settings.order_matters = lists_classes(options);
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
-    const estimate e = estimate_run(engine, settings, task_list(engine, settings), estimate_budget);
+    const estimate e = estimate_run(
+        engine, settings, [&] { return task_list(engine, settings); },
+        options.estimate_time.value_or(estimate_budget));
+    const double per_part = options.part_time.value_or(default_part_time);
+    int threads = options.threads.value_or(1);
+    if (threads == 0) threads = usable_cores();
     if (options.json)
-      json_write_estimate(e);
+      json_write_estimate(e, per_part, threads);
     else
-      write_estimate(e, program.name, run.n);
+      write_estimate(e, program.name, run.n, per_part, threads);
     return exit_ok;
   }
   if (uses_tasks(options)) return run_tasks(program, settings, run);

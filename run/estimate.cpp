@@ -2,12 +2,19 @@
 #include "estimate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -18,6 +25,82 @@ double cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Seconds on the clock the researcher waits by.
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Calls off the task this thread is running when a time is up: a sampled task can take far longer
+// than the whole budget at large n, and the budget is a promise. The task's count so far is then
+// in the signal.
+struct alarm_clock {
+  task_signal signal;
+  task_signal* outer = current_task_signal;
+  std::mutex lock;
+  std::condition_variable changed;
+  double ring_at = 0; // seconds_now() when the running task is called off; 0: not set
+  bool done = false;
+  std::thread ringer;
+};
+
+void start_alarm(alarm_clock& a) {
+  current_task_signal = &a.signal;
+  try {
+    a.ringer = std::thread([&a] {
+      std::unique_lock<std::mutex> hold(a.lock);
+      while (!a.done) {
+        if (a.ring_at <= 0) {
+          a.changed.wait(hold);
+        } else if (seconds_now() >= a.ring_at) {
+          a.signal.stop = true;
+          a.ring_at = 0;
+        } else {
+          const auto left = std::chrono::duration<double>(a.ring_at - seconds_now());
+          a.changed.wait_for(hold, left);
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the sampled tasks then run to their end, as the budget is checked
+    // between them.
+  }
+}
+
+// The time at which the running task is called off, and a fresh start for the next.
+void set_alarm(alarm_clock& a, double at) {
+  std::lock_guard<std::mutex> hold(a.lock);
+  a.ring_at = at;
+  a.signal.stop = false;
+  a.changed.notify_one();
+}
+
+void stop_alarm(alarm_clock& a) {
+  {
+    std::lock_guard<std::mutex> hold(a.lock);
+    a.done = true;
+    a.changed.notify_one();
+  }
+  if (a.ringer.joinable()) a.ringer.join();
+  current_task_signal = a.outer;
+}
+
+// A sampled task's count, or what it counted before the time was up.
+struct sampled_count {
+  double graphs = 0;
+  bool cut_short = false;
+};
+
+sampled_count run_sample(alarm_clock& a, const search_engine& engine,
+                         const search_settings& counting, const search_task& task,
+                         std::uint64_t index) {
+  a.signal.counted = 0;
+  try {
+    return {static_cast<double>(engine.run(counting, task, index)), false};
+  } catch (const search_stopped&) {
+    return {static_cast<double>(a.signal.counted.load()), true};
+  }
 }
 
 std::vector<std::size_t> shuffled(std::size_t size, std::mt19937_64& random) {
@@ -35,7 +118,8 @@ struct sums {
 // The relative standard error of the mean of `size` values, drawn from `cut`.
 double relative_error(const sums& s, std::size_t size, std::size_t cut) {
   const double sum = s.sum, squares = s.squares;
-  if (size < 2 || sum <= 0) return 0;
+  if (size >= cut || sum <= 0) return 0;
+  if (size < 2) return unknown_error;
   const double k = static_cast<double>(size);
   const double mean = sum / k;
   const double variance = std::max(0.0, (squares - k * mean * mean) / (k - 1));
@@ -60,7 +144,7 @@ search_settings counting_settings(const search_settings& settings) {
 // How a count is sampled: from a cut about `finer` times finer than the run's (at most `most`
 // small tasks), at least `least` of them, then on until the error is small, `budget` seconds
 // have passed, or the sample has taken `share` of the time that all the small tasks would take
-// at its pace.
+// at its pace; whatever happens, a task still running `budget` seconds in is called off there.
 struct sampling_plan {
   std::size_t finer, most, least;
   double budget, share;
@@ -68,12 +152,20 @@ struct sampling_plan {
 
 // The count below the run's tasks marked in `wanted`: small tasks of a deep cut that lie below
 // them, drawn at random as `plan` says, the time counted from `started`.
-count_estimate count_below(const search_engine& engine, const search_settings& counting,
+count_estimate count_below(alarm_clock& alarm, const search_engine& engine,
+                           const search_settings& counting,
                            const std::vector<search_task>& run_tasks,
                            const std::vector<bool>& wanted, const sampling_plan& plan,
                            double started, std::mt19937_64& random) {
-  const std::vector<search_task> cut =
-      cut_search(engine, counting, plan.finer * run_tasks.size(), plan.most);
+  // The cut takes a share of the time too: at large n a single level is slow to list. When it
+  // is not listed in a quarter of the time, the run's own tasks are sampled instead.
+  set_alarm(alarm, started + plan.budget / 4);
+  std::vector<search_task> cut;
+  try {
+    cut = cut_search(engine, counting, plan.finer * run_tasks.size(), plan.most);
+  } catch (const search_stopped&) {
+    cut = run_tasks;
+  }
   const std::vector<std::size_t> owner = tasks_above(run_tasks, cut);
   std::vector<std::size_t> drawn_from, above;
   for (std::size_t i = 0; i < cut.size(); i++)
@@ -82,19 +174,22 @@ count_estimate count_below(const search_engine& engine, const search_settings& c
   c.cut = drawn_from.size();
   std::vector<double> sampled_below(run_tasks.size(), 0.0);
   sums counts;
-  const double sampling = cpu_seconds();
+  const double sampling = seconds_now();
+  set_alarm(alarm, started + plan.budget);
   for (std::size_t at : shuffled(drawn_from.size(), random)) {
-    const double now = cpu_seconds();
+    const double now = seconds_now();
     const double projected = (now - sampling) * static_cast<double>(c.cut) /
                              static_cast<double>(std::max<std::size_t>(c.sampled, 1));
-    if (c.sampled >= plan.least &&
-        (now - started >= plan.budget || now - sampling >= plan.share * projected ||
-         relative_error(counts, c.sampled, c.cut) < 0.05))
+    if (now - started >= plan.budget ||
+        (c.sampled >= plan.least && (now - sampling >= plan.share * projected ||
+                                     relative_error(counts, c.sampled, c.cut) < 0.05)))
       break;
     const std::size_t index = drawn_from[at];
-    const double count = static_cast<double>(engine.run(counting, cut[index], index));
-    counts.add(count);
-    sampled_below[above[at]] += count;
+    const sampled_count count = run_sample(alarm, engine, counting, cut[index], index);
+    // A task called off counts what it reached: the estimate then errs low, and says so.
+    c.cut_short = c.cut_short || count.cut_short;
+    counts.add(count.graphs);
+    sampled_below[above[at]] += count.graphs;
     c.sampled++;
   }
   const double scale =
@@ -126,56 +221,89 @@ std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
 }
 
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
-                      const std::vector<search_task>& run_tasks, double budget) {
-  const double started = cpu_seconds();
+                      const std::function<std::vector<search_task>()>& list_tasks, double budget) {
+  const double started = seconds_now();
+  const double started_cpu = cpu_seconds();
   const search_settings counting = counting_settings(settings);
   if (engine.prepare) engine.prepare(counting);
   std::mt19937_64 random(seed);
+  alarm_clock alarm;
+  start_alarm(alarm);
+  estimate e;
+
+  // The run's tasks, within a quarter of the time: where even they take longer to list, the run
+  // is far out of reach, and that is the estimate.
+  set_alarm(alarm, started + budget / 4);
+  std::vector<search_task> run_tasks;
+  try {
+    run_tasks = list_tasks();
+  } catch (const search_stopped&) {
+    stop_alarm(alarm);
+    e.cut_short = true;
+    e.seconds_error = e.graphs_error = unknown_error;
+    e.spent = seconds_now() - started;
+    e.cpu_spent = cpu_seconds() - started_cpu;
+    return e;
+  }
+  e.tasks = run_tasks.size();
 
   // The count: small tasks of a deep cut drawn at random, enough that the spread of their sizes
   // is seen, then on until the error is small or half the time is spent.
-  estimate e;
-  e.tasks = run_tasks.size();
   const count_estimate c =
-      count_below(engine, counting, run_tasks, std::vector<bool>(run_tasks.size(), true),
+      count_below(alarm, engine, counting, run_tasks, std::vector<bool>(run_tasks.size(), true),
                   {50, 1000000, 500, budget / 2, 1.0}, started, random);
   e.cut = c.cut;
   e.sampled = c.sampled;
   e.graphs = c.graphs;
   e.graphs_error = c.error;
+  e.cut_short = c.cut_short;
 
   // The time: a small task costs more per graph than the run does (laying its path again is a
   // larger share of it), so the time per graph is measured on the run's own tasks, drawn at
-  // random, and the count is multiplied by it.
+  // random, and the count is multiplied by it. Each task's time is CPU time, as the estimate is
+  // of a run on one thread, whatever else the machine runs meanwhile.
   // A search that keeps counts between tasks (plainsearch's table) starts the timing afresh.
   if (engine.prepare) engine.prepare(counting);
-  const double timing = cpu_seconds();
+  const double timing = seconds_now();
+  set_alarm(alarm, started + budget);
   std::vector<double> graphs, seconds;
+  bool timing_cut_short = false;
   for (std::size_t index : shuffled(run_tasks.size(), random)) {
-    if (graphs.size() >= 30 && cpu_seconds() - timing >= budget / 2) break;
+    const double now = seconds_now();
+    if (now - started >= budget || (graphs.size() >= 30 && now - timing >= budget / 2)) break;
     const double before = cpu_seconds();
-    graphs.push_back(static_cast<double>(engine.run(counting, run_tasks[index], index)));
+    const sampled_count count = run_sample(alarm, engine, counting, run_tasks[index], index);
+    graphs.push_back(count.graphs);
     seconds.push_back(cpu_seconds() - before);
+    timing_cut_short = count.cut_short;
+    if (timing_cut_short) break;
   }
+  stop_alarm(alarm);
   const double all_graphs = std::accumulate(graphs.begin(), graphs.end(), 0.0);
   const double all_seconds = std::accumulate(seconds.begin(), seconds.end(), 0.0);
-  if (graphs.size() == run_tasks.size()) {
+  if (graphs.size() == run_tasks.size() && !timing_cut_short) {
     // Every task was run: the count is no longer an estimate.
     e.graphs = all_graphs;
     e.graphs_error = 0;
+    e.cut_short = false;
   }
   const double k = static_cast<double>(graphs.size());
-  if (engine.prepare) {
+  if (graphs.empty() || all_graphs <= 0) {
+    // Not one graph counted in the time: no rate to multiply by.
+    e.seconds = 0;
+    e.seconds_error = unknown_error;
+  } else if (engine.prepare) {
     // With reused counts the time follows the classes met, not the graphs counted: the mean
     // time of the tasks timed, times the tasks. Each timed task reuses only what the tasks
     // timed before it stored, where in the run it reuses what every earlier task stored, so this
-    // errs high.
+    // errs high; a task called off errs the other way.
     e.seconds = all_seconds / k * static_cast<double>(run_tasks.size());
     sums times;
     for (double t : seconds) times.add(t);
     e.seconds_error = relative_error(times, graphs.size(), run_tasks.size());
   } else {
-    const double rate = all_graphs > 0 ? all_seconds / all_graphs : 0;
+    // A task called off still gives its time per graph so far.
+    const double rate = all_seconds / all_graphs;
     e.seconds = e.graphs * rate;
     // The ratio's error from the spread of each task's time about the rate.
     double rate_error = 0;
@@ -187,38 +315,95 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
     }
     e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
   }
+  e.cut_short = e.cut_short || timing_cut_short;
   e.timed = graphs.size();
-  e.spent = cpu_seconds() - started;
+  e.spent = seconds_now() - started;
+  e.cpu_spent = cpu_seconds() - started_cpu;
   return e;
 }
 
 count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget) {
-  const double started = cpu_seconds();
+  const double started = seconds_now();
   const search_settings counting = counting_settings(settings);
   if (engine.prepare) engine.prepare(counting);
   std::mt19937_64 random(seed);
-  return count_below(engine, counting, run_tasks, wanted, {10, 100000, 30, budget, 0.05}, started,
-                     random);
+  alarm_clock alarm;
+  start_alarm(alarm);
+  count_estimate c = count_below(alarm, engine, counting, run_tasks, wanted,
+                                 {10, 100000, 30, budget, 0.05}, started, random);
+  stop_alarm(alarm);
+  return c;
 }
 
-std::size_t suggested_parts(const estimate& e, double per_part) {
-  const double parts = std::ceil(e.seconds / per_part);
+bool too_coarse(const estimate& e) {
+  return e.cut_short || !(e.seconds_error <= 0.5);
+}
+
+std::size_t suggested_parts(const estimate& e, double per_part, int threads) {
+  const double parts = std::ceil(e.seconds / (per_part * std::max(threads, 1)));
   return static_cast<std::size_t>(
       std::clamp(parts, 1.0, static_cast<double>(std::max<std::size_t>(e.tasks, 1))));
 }
 
-void write_estimate(const estimate& e, const char* program, int n) {
-  char hours[32] = "";
-  if (e.seconds >= 3600) std::snprintf(hours, sizeof hours, " (%.1f h)", e.seconds / 3600);
+namespace {
+
+std::string error_text(double error) {
+  if (!std::isfinite(error)) return "error unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "+-%.0f%%", 100 * error);
+  return text;
+}
+
+// "an hour", "2 h", "30 min", "90 s": as a part's time reads in a sentence.
+std::string part_time_text(double seconds) {
+  char text[32];
+  if (seconds == 3600)
+    return "an hour";
+  else if (seconds >= 3600 && std::fmod(seconds, 360) == 0)
+    std::snprintf(text, sizeof text, "%g h", seconds / 3600);
+  else if (seconds >= 60 && std::fmod(seconds, 6) == 0)
+    std::snprintf(text, sizeof text, "%g min", seconds / 60);
+  else
+    std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
+
+} // namespace
+
+void write_estimate(const estimate& e, const char* program, int n, double per_part, int threads) {
+  if (e.tasks == 0) {
+    std::fprintf(stderr,
+                 "%s %d: not even the run's tasks could be listed in %.1f s: the run is far out "
+                 "of reach; --estimate-time gives it longer\n",
+                 program, n, e.spent);
+    return;
+  }
+  std::string time = "an unknown time";
+  if (e.seconds > 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g s", e.seconds);
+    time = text;
+    if (e.seconds >= 3600) {
+      std::snprintf(text, sizeof text, " (%.1f h)", e.seconds / 3600);
+      time += text;
+    }
+  }
   std::fprintf(stderr,
-               "%s %d: %zu tasks; about %.2e completed graphs (+-%.0f%%) and %.3g s%s on one "
-               "thread (+-%.0f%%)\n",
-               program, n, e.tasks, e.graphs, 100 * e.graphs_error, e.seconds, hours,
-               100 * e.seconds_error);
+               "%s %d: %zu tasks; about %.2e completed graphs (%s) and %s on one thread (%s)\n",
+               program, n, e.tasks, e.graphs, error_text(e.graphs_error).c_str(), time.c_str(),
+               error_text(e.seconds_error).c_str());
+  const std::string on = threads == 1 ? "one thread" : std::to_string(threads) + " threads";
   std::fprintf(stderr,
                "%s: counted on %zu of %zu small tasks and timed on %zu of the %zu tasks, drawn at "
-               "random, in %.1f s; for parts of at most an hour on one thread: --part I/%zu\n",
-               program, e.sampled, e.cut, e.timed, e.tasks, e.spent, suggested_parts(e, 3600));
+               "random, in %.1f s; for parts of at most %s on %s: --part I/%zu\n",
+               program, e.sampled, e.cut, e.timed, e.tasks, e.spent,
+               part_time_text(per_part).c_str(), on.c_str(), suggested_parts(e, per_part, threads));
+  if (too_coarse(e))
+    std::fprintf(stderr, "%s: too coarse to plan by: %s; --estimate-time gives it longer\n",
+                 program,
+                 e.cut_short ? "a sampled task was called off when the time was up, so the "
+                               "figures err low"
+                             : "the time's error is over 50 %");
 }

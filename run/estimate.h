@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "bits.h"
 #include "contract.h"
+
+// The relative error of a figure drawn from fewer than two sampled tasks.
+constexpr double unknown_error = std::numeric_limits<double>::infinity();
 
 struct estimate {
   std::size_t tasks = 0;   // the run's task count (what --part divides)
@@ -17,14 +22,20 @@ struct estimate {
   double seconds = 0;      // estimated one-thread time of the whole search
   double seconds_error = 0;
   std::size_t timed = 0; // the run's own tasks run to measure the time per graph
-  double spent = 0;      // seconds the estimate took
+  // A sampled task was called off when the time was up and counted what it had reached: the
+  // figures err low.
+  bool cut_short = false;
+  double spent = 0;     // seconds the estimate took
+  double cpu_spent = 0; // of CPU time
 };
 
 // Counts on tasks of a deep cut drawn at random (the same draw every time) and times the run's
-// own tasks, `run_tasks`, drawn likewise, in about `budget` seconds of CPU time in all, more where
-// a few hundred small tasks and a few dozen of the run's take longer.
+// own tasks, which `list_tasks` lists, drawn likewise, in at most `budget` seconds (half for
+// each, less where a few hundred small tasks and a few dozen of the run's take less): a listing
+// or a sampled task still going on when its share of the time is up is called off. A run whose
+// tasks cannot be listed in a quarter of the time has no task count (0) and no figures.
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
-                      const std::vector<search_task>& run_tasks, double budget);
+                      const std::function<std::vector<search_task>()>& list_tasks, double budget);
 
 // For each task of a finer cut of the same search, the task of the run that it lies below.
 std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
@@ -37,20 +48,26 @@ std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
 struct count_estimate {
   double graphs = 0, error = 0;
   std::size_t cut = 0, sampled = 0;
+  bool cut_short = false; // a sampled task was called off at the time limit
   std::vector<double> per_task;
 };
 
 // The completed graphs below the run's tasks marked in `wanted`, estimated the same way in
-// `budget` seconds of CPU time at most, and a twentieth of the time counting them all would take
-// (more where thirty small tasks take longer). A search that keeps counts between tasks is
-// left to be prepared again.
+// `budget` seconds at most, and a twentieth of the time counting them all would take (more
+// where thirty small tasks take less than `budget`). A search that keeps counts between tasks
+// is left to be prepared again.
 count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget);
 
-// Parts for a run of `seconds` on one thread so that each takes at most `per_part` seconds: at
-// least 1, at most the task count.
-std::size_t suggested_parts(const estimate& e, double per_part);
+// Whether the estimate is too coarse to plan by: a sampled task was cut short, or the time's
+// error is over 50 % or unknown.
+bool too_coarse(const estimate& e);
 
-// The estimate on standard error, in a few lines.
-void write_estimate(const estimate& e, const char* program, int n);
+// Parts for the run so that each takes at most `per_part` seconds on `threads` threads (taken to
+// scale evenly): at least 1, at most the task count.
+std::size_t suggested_parts(const estimate& e, double per_part, int threads);
+
+// The estimate on standard error, in a few lines, with the parts for `per_part` seconds each on
+// `threads` threads.
+void write_estimate(const estimate& e, const char* program, int n, double per_part, int threads);

@@ -21,6 +21,7 @@ void json_list(u128 pp, const mask* canonical);
 void json_write_found(u128 pp, const mask* rows);
 void json_write_done(u128 count);
 
-// Writes the document of --estimate.
+// Writes the document of --estimate, with the parts for `per_part` seconds each on `threads`
+// threads.
 struct estimate;
-void json_write_estimate(const estimate& e);
+void json_write_estimate(const estimate& e, double per_part, int threads);

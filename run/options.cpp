@@ -2,11 +2,13 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "exits.h"
@@ -103,9 +105,27 @@ const std::vector<option_row> common_rows = {
              option_role::run, &run_options::progress),
     flag_row("--estimate",
              "do not search: estimate the run's completed graphs and its time on one thread from a "
-             "random sample of small tasks (about 10 s), and suggest M for --part (on standard "
-             "error, or as JSON with --json)",
+             "random sample of small tasks (in at most 10 s), and suggest M for --part (on "
+             "standard error, or as JSON with --json)",
              option_role::run, &run_options::estimate),
+    {"--estimate-time", "TIME",
+     "with --estimate: the time it may take, such as 90s, 10m or 1h (default 10s); more time "
+     "gives a larger sample",
+     option_role::run,
+     [](const std::string& v, run_options& o) {
+       o.estimate_time = read_duration(v);
+       return o.estimate_time ? std::string() : duration_complaint("--estimate-time", v);
+     },
+     nullptr, "30s"},
+    {"--part-time", "TIME",
+     "with --estimate: the time each part may take, such as 30m or 2h (default 1h), for the M "
+     "it suggests; with -j N, each part on N threads",
+     option_role::run,
+     [](const std::string& v, run_options& o) {
+       o.part_time = read_duration(v);
+       return o.part_time ? std::string() : duration_complaint("--part-time", v);
+     },
+     nullptr, "2h"},
     threads_row("worker threads, 0 for every core the process may use (default 1, at most 1024)"),
     {"--part", "I/M",
      "run only the tasks numbered I modulo M and write this part's result, to be joined by "
@@ -178,10 +198,11 @@ Examples:
 // The given options of `role` among the rows, as "--a, --b".
 std::string given_of_role(const std::vector<option_row>& rows,
                           const std::vector<CLI::Option*>& parsed, option_role role,
-                          const char* except) {
+                          std::initializer_list<std::string_view> except) {
   std::string list;
   for (std::size_t i = 0; i < rows.size(); i++)
-    if (rows[i].role == role && parsed[i]->count() && parsed[i]->get_name() != except)
+    if (rows[i].role == role && parsed[i]->count() &&
+        std::find(except.begin(), except.end(), parsed[i]->get_name()) == except.end())
       list += (list.empty() ? "" : ", ") + parsed[i]->get_name();
   return list;
 }
@@ -313,6 +334,29 @@ std::optional<std::size_t> read_size(const std::string& text) {
   return static_cast<std::size_t>(value);
 }
 
+std::optional<double> read_duration(const std::string& text) {
+  std::size_t digits = text.find_first_not_of("0123456789.");
+  if (digits == 0 || std::count(text.begin(), text.end(), '.') > 1 || text.front() == '.' ||
+      text.size() > 20)
+    return std::nullopt;
+  const std::string number = text.substr(0, digits);
+  const std::string unit = digits == std::string::npos ? "" : text.substr(digits);
+  double scale = 0;
+  for (auto [name, seconds] :
+       {std::pair{"", 1.0}, {"s", 1.0}, {"m", 60.0}, {"h", 3600.0}, {"d", 86400.0}})
+    if (unit == name) scale = seconds;
+  const double seconds = std::strtod(number.c_str(), nullptr) * scale;
+  if (!(seconds > 0) || seconds > most_seconds) return std::nullopt;
+  return seconds;
+}
+
+std::string duration_complaint(const char* option, const std::string& text) {
+  return std::string(option) +
+         " needs a time such as 90s, 10m, 2h or 1.5d (a positive decimal number of seconds, "
+         "minutes, hours or days, at most 10000 days), got \"" +
+         text.substr(0, 40) + "\"";
+}
+
 void add_row(CLI::App& app, const option_row& row, given_rows& given) {
   given.values.emplace_back();
   CLI::Option* option = nullptr;
@@ -386,8 +430,8 @@ run_options parse_options(int argc, char** argv, const program_description& prog
 
   if (!options.merge.empty()) {
     if (options.vertices) reject("--merge takes n from the part results, not as an argument");
-    std::string given = given_of_role(rows, parsed, option_role::search, "") +
-                        given_of_role(rows, parsed, option_role::run, "");
+    std::string given = given_of_role(rows, parsed, option_role::search, {}) +
+                        given_of_role(rows, parsed, option_role::run, {});
     if (!given.empty())
       reject("--merge does not search: it takes only --format besides the files (the search's "
              "options come from the part results)");
@@ -398,15 +442,20 @@ run_options parse_options(int argc, char** argv, const program_description& prog
                         : "--json gives the graphs in graph6 inside the document: it takes no "
                           "--format or --quiet-header");
   if (options.estimate) {
-    std::string given = given_of_role(rows, parsed, option_role::run, "--estimate");
+    std::string given =
+        given_of_role(rows, parsed, option_role::run,
+                      {"--estimate", "--threads", "--estimate-time", "--part-time"});
     if (!given.empty()) reject("--estimate runs a sample in one thread: it takes no " + given);
+  } else if (options.estimate_time || options.part_time) {
+    reject(std::string(options.part_time ? "--part-time" : "--estimate-time") +
+           " goes with --estimate");
   }
   if (options.all && options.top)
     reject("--all lists every winning class and --top the best ones: give one of them");
   if (options.reference && !program.reference)
     reject(std::string("--reference: ") + program.name + " has no straightforward search");
   if (options.reference) {
-    std::string given = given_of_role(rows, parsed, option_role::run, "--reference");
+    std::string given = given_of_role(rows, parsed, option_role::run, {"--reference"});
     if (!given.empty())
       reject("--reference runs the straightforward search alone, in one thread: it takes no " +
              given);

@@ -35,6 +35,8 @@ struct run_options {
   bool json = false;                       // the answer as one JSON document
   bool progress = false;                   // progress and a summary on standard error
   bool estimate = false;                   // estimate the run instead of running it
+  std::optional<double> estimate_time;     // seconds the estimate may take
+  std::optional<double> part_time;         // seconds a part may take, for the suggested M
   std::optional<int> threads;              // worker threads; 0 for every core
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result
   std::vector<std::string> merge;          // part results to merge
@@ -102,6 +104,12 @@ option_row top_row(const char* help);
 // "2G", "512M", "64k" or a plain number of bytes; nullopt when it is none of these or does not
 // fit.
 std::optional<std::size_t> read_size(const std::string& text);
+
+// A time: a positive decimal number with an optional unit s, m, h or d ("90s", "1.5h", "600"
+// seconds), at most `most_seconds`; nullopt when it is none of these.
+constexpr double most_seconds = 10000.0 * 86400;
+std::optional<double> read_duration(const std::string& text);
+std::string duration_complaint(const char* option, const std::string& text);
 
 // Rows on a command line: add_row before the parse, read_rows after it, which reads every given
 // option into `options` (a complaint ends the run with status 2).

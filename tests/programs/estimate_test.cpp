@@ -2,6 +2,10 @@
 // output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "names.h"
@@ -66,11 +70,86 @@ TEST_P(EstimateRefusals, RunOptionsAreRefused) {
   EXPECT_EQ(r.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, EstimateRefusals,
-                         testing::Values("12 --estimate -j 2", "12 --estimate --part 0/2",
-                                         "12 --estimate --checkpoint ck",
-                                         "12 --estimate --progress", "12 --estimate --reference",
-                                         "--estimate --merge none"),
-                         [](const auto& info) { return test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Options, EstimateRefusals,
+    testing::Values("12 --estimate --part 0/2", "12 --estimate --checkpoint ck",
+                    "12 --estimate --progress", "12 --estimate --reference",
+                    "--estimate --merge none", "12 --part-time 2h", "12 -j 2 --estimate-time 5s",
+                    "12 --estimate --part-time 0", "12 --estimate --part-time 2x",
+                    "12 --estimate --part-time -1h", "12 --estimate --part-time 1.5.h",
+                    "12 --estimate --estimate-time 10001d", "12 --estimate --part-time .5h"),
+    [](const auto& info) { return test_name(info.param); });
+
+// The parts it suggests are for the time per part and the threads of each part it is given:
+// M is the estimated one-thread time over their product, rounded up, at least 1 and at most
+// the task count.
+struct parts_case {
+  const char* args;
+  double per_part;
+  int threads;
+  const char* said; // how the text names them
+};
+
+class EstimateParts : public testing::TestWithParam<parts_case> {};
+
+TEST_P(EstimateParts, SuggestsMForTheTimeAndThreadsOfAPart) {
+  const parts_case c = GetParam();
+  const std::string program = program_path("ordersearch");
+  program_result r = run_program(program, "", std::string("17 --estimate --json ") + c.args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  json d = json::parse(r.out);
+  const double seconds = d["estimate"]["seconds"];
+  const double expected =
+      std::clamp(std::ceil(seconds / (c.per_part * c.threads)), 1.0, d["tasks"].get<double>());
+  EXPECT_EQ(d["parts"]["count"].get<double>(), expected) << seconds;
+  EXPECT_EQ(d["parts"]["seconds_each"].get<double>(), c.per_part);
+  EXPECT_EQ(d["parts"]["threads_each"].get<int>(), c.threads);
+
+  program_result text = run_program(program, "", std::string("17 --estimate ") + c.args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(std::regex_search(
+      text.err, std::regex(std::string("for parts of at most ") + c.said + ": --part I/[0-9]+\n")))
+      << text.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, EstimateParts,
+    testing::Values(parts_case{"", 3600, 1, "an hour on one thread"},
+                    parts_case{"--part-time 2h -j 8", 7200, 8, "2 h on 8 threads"},
+                    parts_case{"--part-time 0.01s", 0.01, 1, "0.01 s on one thread"},
+                    parts_case{"--part-time 90m --threads 3", 5400, 3, "1.5 h on 3 threads"},
+                    parts_case{"--part-time 1.5d", 129600, 1, "36 h on one thread"}),
+    [](const auto& info) { return test_name(info.param.args); });
+
+// Far beyond what one machine runs, the estimate still ends in its time: the sampled task that
+// is running when the time is up is called off, and the estimate says it is too coarse. (The
+// timeout only catches a run that would otherwise go on for hours.)
+struct budget_case {
+  const char* program;
+  int n;
+};
+
+class EstimateBudget : public testing::TestWithParam<budget_case> {};
+
+TEST_P(EstimateBudget, EndsInItsTimeAndSaysWhenTooCoarse) {
+  const budget_case c = GetParam();
+  const std::string program = "timeout 300 " + program_path(c.program);
+  const std::string args = std::to_string(c.n) + " --estimate --estimate-time 1";
+  program_result r = run_program(program, "", args + " --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  json d = json::parse(r.out);
+  EXPECT_TRUE(d["estimate"]["cut_short"].get<bool>()) << r.out;
+  EXPECT_TRUE(d["estimate"]["too_coarse"].get<bool>()) << r.out;
+
+  program_result text = run_program(program, "", args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.err.find("too coarse to plan by"), std::string::npos) << text.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeRuns, EstimateBudget,
+    testing::Values(budget_case{"ordersearch", 30}, budget_case{"longsearch", 40},
+                    budget_case{"plainsearch", 20}, budget_case{"allsearch", 30}),
+    [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
 } // namespace

@@ -65,6 +65,9 @@ TEST_P(OptionRow, OnlySearchOptionsChangeTheKey) {
     ASSERT_STRNE(r.sample, "") << "no sample value for " << GetParam().option;
     args.push_back(r.sample);
   }
+  // The times of --estimate go with it alone.
+  if (GetParam().option == "--part-time" || GetParam().option == "--estimate-time")
+    args.push_back("--estimate");
   const key_t plain = search_key(program, parse(program, {}));
   const key_t given = search_key(program, parse(program, args));
   if (r.role == option_role::search) {
