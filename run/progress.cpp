@@ -46,19 +46,24 @@ std::string duration_text(double seconds) {
   return text;
 }
 
-// The share of the estimate counted and the time left at the rate so far; the time left is
-// shown once a hundredth of the estimate is counted.
+// The share of the whole run counted, with the graphs a checkpoint brought, and the time left at
+// this run's pace. The share is shown from a hundredth on, the time left once this run has
+// counted a hundredth of what it has left: before that, "estimating".
 std::string share_text(u128 graphs, double expected, double elapsed) {
   const double counted = counted_now(graphs);
+  const double total = static_cast<double>(counted_before) + expected;
   char text[96];
   if (counted > expected) {
-    std::snprintf(text, sizeof text, ", past the estimate of %.3g graphs", expected);
+    std::snprintf(text, sizeof text, ", past the estimate of %.3g graphs", total);
     return text;
   }
-  const double share = counted / expected;
+  const double share = static_cast<double>(graphs) / total;
+  const bool paced = counted >= 0.01 * expected;
+  if (share < 0.01 && !paced) return ", estimating";
   std::snprintf(text, sizeof text, ", about %.0f%% done", std::floor(100 * share));
   std::string line = text;
-  if (share >= 0.01) line += ", " + duration_text(elapsed * (1 - share) / share) + " left";
+  line += paced ? ", " + duration_text(elapsed * (expected - counted) / counted) + " left"
+                : ", estimating the time left";
   return line;
 }
 
@@ -96,13 +101,18 @@ void progress_finish(u128 graphs, bool stopped) {
   char digits[48];
   std::string comparison;
   if (first_estimate > 0 && !stopped) {
-    const double counted = counted_now(graphs);
-    const double off = counted > 0 ? 100 * (first_estimate - counted) / counted : 0;
-    char text[128];
+    // Over the whole run, as the progress lines count: the checkpoint's graphs are exact.
+    const double before = static_cast<double>(counted_before);
+    const double estimate = before + first_estimate;
+    const double error = first_error * first_estimate / estimate;
+    const double counted = static_cast<double>(graphs);
+    const double off = counted > 0 ? 100 * (estimate - counted) / counted : 0;
+    char spread[32] = "error unknown"; // fewer than two small tasks sampled
+    if (std::isfinite(error)) std::snprintf(spread, sizeof spread, "+-%.0f%%", 100 * error);
+    char text[160];
     std::snprintf(text, sizeof text,
-                  "; the estimate of %.3g graphs (+-%.0f%%), made in %.1f s, was %.1f%% %s",
-                  first_estimate, 100 * first_error, estimate_seconds, std::fabs(off),
-                  off >= 0 ? "high" : "low");
+                  "; the estimate of %.3g graphs (%s), made in %.1f s, was %.1f%% %s", estimate,
+                  spread, estimate_seconds, std::fabs(off), off >= 0 ? "high" : "low");
     comparison = text;
   }
   std::fprintf(stderr, "%s%s: done in %.2f s, %s graphs%s, %s%s\n", line_open ? "\r\033[K" : "",

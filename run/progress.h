@@ -12,13 +12,14 @@
 void progress_start(u128 before, double expected, double error, double seconds);
 
 // Reports the state of the run when a second or more has passed since the last report:
-// completed graphs so far, counted in finished and running tasks alike, the share of `expected`
-// (the estimate as the finished tasks have corrected it; 0: none) that the run has counted and
-// the time that leaves, the start cycle being searched (0 when none), and the tasks done of the
-// `total`.
+// completed graphs so far, counted in finished and running tasks alike and with those recorded
+// before, the share of the whole run that makes by `expected` (the estimate of what was left, as
+// the finished tasks have corrected it; 0: none) and the time left at this run's pace, the start
+// cycle being searched (0 when none), and the tasks done of the `total`.
 void progress_update(u128 graphs, double expected, int cycle, std::size_t done, std::size_t total);
 
-// The summary: time, graphs, rate, and how far the first estimate was from the count. A run that
+// The summary: time, graphs, this run's rate, and how far the first estimate (with the graphs
+// recorded before) was from the count. A run that
 // stopped at a winning graph counts the graphs of the tasks finished by then, which depends on
 // how the threads were scheduled: it says so, and makes no comparison.
 void progress_finish(u128 graphs, bool stopped);

@@ -37,8 +37,8 @@ summary summary_of(const std::string& program, const std::string& err) {
       !std::regex_match(lines.back(), m,
                         std::regex(program + ": done in [0-9.]+ s, ([0-9]+) graphs, [^;]* "
                                              "graphs/s(; the estimate of ([^ ]+) graphs "
-                                             "\\(\\+-[0-9]+%\\), made in [0-9.]+ s, was ([0-9.]+)% "
-                                             "(high|low))?")))
+                                             "\\((?:\\+-[0-9]+%|error unknown)\\), made in [0-9.]+ "
+                                             "s, was ([0-9.]+)% (high|low))?")))
     return s;
   s.read = true;
   s.graphs = m[1].str();
@@ -93,8 +93,8 @@ TEST(Progress, AStopAtAWinnerMakesNoComparison) {
   EXPECT_EQ(r.err.find("estimate"), std::string::npos) << r.err;
 }
 
-// A resumed run estimates only the tasks its checkpoint does not hold, and its summary counts
-// them all.
+// A resumed run estimates only the tasks its checkpoint does not hold; its summary, as its lines,
+// counts the whole run, and holds the estimate with the graphs recorded against that count.
 TEST(Progress, AResumedRunEstimatesWhatIsLeft) {
   const std::string path = program_path("ordersearch");
   const std::string checkpoint = testing::TempDir() + "progress_resume_" + std::to_string(getpid());
@@ -125,7 +125,11 @@ TEST(Progress, AResumedRunEstimatesWhatIsLeft) {
   const summary s = summary_of("ordersearch", r.err);
   ASSERT_TRUE(s.read) << r.err;
   EXPECT_EQ(s.graphs, closing_count(whole.out));
-  expect_off_by(s, std::stod(s.graphs) - recorded);
+  expect_off_by(s, std::stod(s.graphs));
+  // The estimate of what was left, near the count of what was left: the recorded graphs add no
+  // error of their own.
+  EXPECT_NEAR(s.estimate - recorded, std::stod(s.graphs) - recorded,
+              0.3 * (std::stod(s.graphs) - recorded));
 
   // With every task recorded there is nothing to estimate.
   program_result again = run_program(path, "", "14 --progress --checkpoint " + checkpoint);
@@ -144,9 +148,9 @@ TEST(Progress, LinesWhileTheRunGoesOn) {
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 2U) << r.err;
   const std::regex line(
-      "ordersearch: [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9]+% done(, [0-9.]+ "
-      "(s|min|h) left)?|, past the estimate of [^ ]+ graphs), start cycle [0-9]+, [0-9]+ of "
-      "[0-9]+ tasks");
+      "ordersearch: [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9]+% done, ([0-9.]+ "
+      "(s|min|h) left|estimating the time left)|, estimating|, past the estimate of [^ ]+ "
+      "graphs), start cycle [0-9]+, [0-9]+ of [0-9]+ tasks");
   double last = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); i++) {
     std::smatch m;
@@ -156,6 +160,19 @@ TEST(Progress, LinesWhileTheRunGoesOn) {
     last = graphs;
   }
   EXPECT_TRUE(summary_of("ordersearch", r.err).read) << r.err;
+}
+
+// Far beyond a few seconds, the first line still comes within about two: the first estimate
+// keeps to its second (a sampled task is called off), and until the run has counted enough to
+// give a time left it says it is estimating. (The run itself is stopped.)
+TEST(Progress, TheFirstLineComesPromptlyAtLargeN) {
+  program_result r =
+      run_program("timeout -s INT 6 " + program_path("ordersearch"), "", "24 --progress");
+  const std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_FALSE(lines.empty()) << r.err;
+  EXPECT_TRUE(std::regex_match(lines.front(), std::regex("ordersearch: [0-9] s, [0-9]+ graphs, "
+                                                         "[^ ]+ graphs/s, estimating, .*")))
+      << r.err;
 }
 
 } // namespace
