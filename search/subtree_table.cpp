@@ -4,6 +4,7 @@
 #include "memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -67,6 +68,7 @@ void reset_table(subtree_table& table, std::size_t budget, bool stamps,
     subtree_table::stripe& part = table.stripes[i];
     for (auto& level : part.slots) std::vector<std::uint64_t>().swap(level);
     for (auto& used : part.used) used = 0;
+    part.halvable = 0;
   }
   table.budget = budget;
   table.stamps = stamps;
@@ -157,6 +159,7 @@ std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
       kept++;
     }
   part.used[m] = kept;
+  if (half <= smallest_capacity) part.halvable &= ~(std::uint64_t{1} << m);
   const std::size_t freed = (capacity - half) * stride * sizeof(std::uint64_t);
   table.bytes.fetch_sub(freed);
   return freed;
@@ -164,9 +167,13 @@ std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
 
 // Takes `more` bytes for level m from the deeper levels of the stripe, deepest first.
 bool take_from_deeper(subtree_table& table, subtree_table::stripe& part, int m, std::size_t more) {
-  for (int deeper = 64; deeper > m; deeper--)
-    while (halve(table, part, deeper) > 0)
+  const std::uint64_t deeper = m >= 63 ? 0 : part.halvable & ~low_bits(m + 1);
+  for (std::uint64_t left = deeper; left;) {
+    const int level = 63 - std::countl_zero(left);
+    left &= ~(std::uint64_t{1} << level);
+    while (halve(table, part, level) > 0)
       if (take_bytes(table, more)) return true;
+  }
   return false;
 }
 
@@ -186,6 +193,7 @@ bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int 
     return capacity > 0 && 4 * (part.used[m] + 1) <= 3 * capacity;
   std::vector<std::uint64_t> old(grown * stride, 0);
   old.swap(slots);
+  if (grown > smallest_capacity && m < 64) part.halvable |= std::uint64_t{1} << m;
   for (std::size_t i = 0; i < capacity; i++) {
     const std::uint64_t* slot = old.data() + i * stride;
     if (slot[0] != 0)

@@ -37,6 +37,10 @@ struct subtree_table {
     std::mutex lock;
     std::vector<std::uint64_t> slots[65];
     std::size_t used[65] = {};
+    // Bit m: level m's table is larger than the smallest, so halving it gives room back. A full
+    // budget asks for room at nearly every lookup; this keeps the deeper levels that have none
+    // to give from being looked at each time.
+    std::uint64_t halvable = 0;
   };
   std::unique_ptr<stripe[]> stripes = std::make_unique<stripe[]>(stripe_count);
   std::size_t budget = 0;             // bytes the tables may take together
