@@ -1,9 +1,12 @@
-// How much memory the process may use: physical memory and its control group's limit.
+// How much memory the process may use: physical memory, its control group's limit and the room
+// its address-space limit leaves.
 #include "memory.h"
 
 #include <algorithm>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +41,29 @@ std::size_t physical_memory() {
   return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page);
 }
 
+// The address space the process has mapped: code, libraries, heap, stacks (the first field of
+// /proc/self/statm, in pages).
+std::size_t mapped_bytes() {
+  std::ifstream in("/proc/self/statm");
+  std::size_t pages = 0;
+  long page = sysconf(_SC_PAGE_SIZE);
+  if (!(in >> pages) || page <= 0) return 0;
+  return pages * static_cast<std::size_t>(page);
+}
+
+// The stack a new thread gets (glibc takes it from the stack limit, `ulimit -s`: 8 MiB
+// usually), with its guard page.
+std::size_t thread_stack_bytes() {
+  std::size_t stack = std::size_t{8} << 20, guard = 4096;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_getguardsize(&attr, &guard);
+    pthread_attr_destroy(&attr);
+  }
+  return stack + guard;
+}
+
 } // namespace
 
 std::optional<std::size_t> cgroup_memory_limit(const std::string& proc_self_cgroup,
@@ -66,11 +92,35 @@ std::optional<std::size_t> cgroup_memory_limit(const std::string& proc_self_cgro
   return smallest;
 }
 
-std::size_t memory_limit() {
+std::size_t address_space_room(std::size_t limit, std::size_t mapped, int threads,
+                               std::size_t stack) {
+  const std::size_t kept = mapped + static_cast<std::size_t>(std::max(threads, 0)) * stack;
+  return limit > kept + address_space_margin ? limit - kept - address_space_margin : 0;
+}
+
+std::optional<std::size_t> address_space_left(int threads) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  // glibc gives each thread a malloc arena of its own (64 MiB of address space) only where it
+  // can map one, and lets it share another where it cannot, so arenas are not kept back here:
+  // where they crowd the table, the table's growth fails and counts as its budget reached.
+  return address_space_room(static_cast<std::size_t>(limit.rlim_cur), mapped_bytes(), threads,
+                            thread_stack_bytes());
+}
+
+std::size_t memory_limit(int threads) {
   std::size_t physical = physical_memory();
   std::ifstream in("/proc/self/cgroup");
   std::stringstream text;
   text << in.rdbuf();
   std::optional<std::size_t> limit = cgroup_memory_limit(text.str(), "/sys/fs/cgroup");
-  return limit ? std::min(physical, *limit) : physical;
+  std::size_t usable = limit ? std::min(physical, *limit) : physical;
+  if (std::optional<std::size_t> room = address_space_left(threads))
+    usable = std::min(usable, *room);
+  return usable;
+}
+
+std::string size_argument(std::size_t bytes) {
+  if (bytes < (std::size_t{1} << 20)) return std::to_string(bytes >> 10) + "K";
+  return std::to_string(bytes >> 20) + "M";
 }

@@ -32,8 +32,10 @@ off; the output is the same).
         {"--memory", "SIZE",
          "bytes for the counts of searched partial graphs, e.g. 512M or 4G (default: three "
          "quarters of the memory the process may use: physical memory, or its control group's "
-         "limit, such as a Slurm job's --mem, when lower); a full table replaces counts, exact "
-         "but slower, and says so once on standard error",
+         "limit, such as a Slurm job's --mem, or what its address-space limit (ulimit -v) leaves, "
+         "when lower); a full table replaces counts, exact but slower, and says so once on "
+         "standard error. At least 16K up to n = 12 (24K with --all or --top), doubled for each "
+         "vertex more: a smaller table is slower than --no-reuse",
          option_role::run,
          [](const std::string& v, run_options& o) {
            o.memory = read_size(v);

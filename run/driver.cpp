@@ -10,9 +10,11 @@
 #include "exits.h"
 #include "generate.h"
 #include "json_answer.h"
+#include "memory.h"
 #include "merge.h"
 #include "output.h"
 #include "packing.h"
+#include "plain.h"
 #include "program.h"
 #include "runner.h"
 #include "subtree_table.h"
@@ -40,16 +42,55 @@ std::string size_text(std::size_t bytes) {
   return text;
 }
 
-// plainsearch's table tells this once, from a search thread, when its budget is first reached.
+// The budget plainsearch's table is given; a smaller one that it reports is what the system let
+// it have.
+std::size_t table_budget = 0;
+
+// plainsearch's table tells this once, from a search thread, when its budget is first reached,
+// and once when the system refuses it memory.
 void warn_table_full(std::size_t budget) {
+  const std::string what = budget < table_budget
+                               ? "could not grow past " + size_text(budget) +
+                                     " (the system refused more memory; --memory " +
+                                     size_argument(budget) + " fits)"
+                               : "reached its budget of " + size_text(budget) + " (--memory)";
   // On a terminal a progress line may be open: the warning takes a line of its own.
   const std::string line = std::string(isatty(STDERR_FILENO) ? "\r\033[K" : "") + program_name +
-                           ": the table of subtree counts reached its budget of " +
-                           size_text(budget) +
-                           " (--memory); from now on counts are replaced, which keeps the search "
-                           "exact but costs time\n";
+                           ": the table of subtree counts " + what +
+                           "; from now on counts are replaced, which keeps the search exact but "
+                           "costs time\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+}
+
+// plainsearch's table budget: --memory, refused (status 2) where the address-space limit leaves
+// no room for it or where it is too small to help; otherwise three quarters of what the process
+// may use, or no table (0) when that is too small to help.
+std::size_t table_budget_of(const search_engine& engine, const run_options& options, int n,
+                            bool stamps) {
+  if (&engine != &plain_engine || !options.reuse || options.reference) return 0;
+  const int threads = !uses_tasks(options)              ? 0
+                      : options.threads.value_or(1) > 0 ? *options.threads
+                                                        : usable_cores();
+  const std::size_t smallest = smallest_useful_budget(n, stamps);
+  const std::optional<std::size_t> room = address_space_left(threads);
+  if (options.memory && room && *options.memory > *room)
+    exit_with(exit_usage, "--memory " + size_text(*options.memory) +
+                              " is more than the address-space limit (ulimit -v) leaves: at most " +
+                              size_argument(*room) + (*room < smallest ? " (use --no-reuse)" : "") +
+                              " fits");
+  if (options.memory && *options.memory < smallest)
+    exit_with(exit_usage, "--memory " + size_text(*options.memory) +
+                              " is too small to help (slower than --no-reuse): at least " +
+                              size_argument(smallest) + " (see --help)");
+  const std::size_t budget = options.memory.value_or(default_table_budget(threads));
+  if (budget >= smallest) return budget;
+  std::fputs((std::string(program_name) + ": the memory the process may use leaves no room for a "
+                                          "useful table of subtree counts; searching without "
+                                          "one, as --no-reuse\n")
+                 .c_str(),
+             stderr);
+  return 0;
 }
 
 // The search in one thread without tasks, the fast one or the straightforward one, with one
@@ -122,8 +163,9 @@ int run(int argc, char** argv, const program_description& program) {
   search_settings settings;
   settings.n = run.n;
   settings.rule = run.rule();
-  settings.reuse = options.reuse;
-  settings.table_bytes = options.memory.value_or(default_table_budget());
+  settings.table_bytes = table_budget =
+      table_budget_of(engine_of(program, options), options, run.n, lists_classes(options));
+  settings.reuse = settings.table_bytes > 0;
   settings.on_table_full = warn_table_full;
   settings.order_matters = lists_classes(options);
   if (options.estimate) {

@@ -4,7 +4,9 @@
 #include "memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -35,8 +37,11 @@ std::uint64_t hash_key(const std::uint64_t* key, int words) {
 }
 
 // A slot: key words, the count or claim, then the stamp if the table keeps stamps.
+std::size_t stride_of_words(int words, bool stamps) {
+  return static_cast<std::size_t>(words) + 1 + (stamps ? 1 : 0);
+}
 std::size_t stride_of(const subtree_table& table, int words) {
-  return static_cast<std::size_t>(words) + 1 + (table.stamps ? 1 : 0);
+  return stride_of_words(words, table.stamps);
 }
 
 // The slot holding the key, or the empty slot where it belongs.
@@ -67,11 +72,13 @@ void reset_table(subtree_table& table, std::size_t budget, bool stamps,
     subtree_table::stripe& part = table.stripes[i];
     for (auto& level : part.slots) std::vector<std::uint64_t>().swap(level);
     for (auto& used : part.used) used = 0;
+    part.halvable = 0;
   }
   table.budget = budget;
   table.stamps = stamps;
   table.bytes = 0;
   table.full = false;
+  table.refused = false;
   table.on_full = on_full;
 }
 
@@ -112,13 +119,24 @@ bool is_claim(std::uint64_t value) {
 
 // Takes `more` bytes from the budget when it has them. The first refusal is reported once.
 bool take_bytes(subtree_table& table, std::size_t more) {
-  if (table.bytes.load(std::memory_order_relaxed) + more <= table.budget) {
-    if (table.bytes.fetch_add(more) + more <= table.budget) return true;
+  const std::size_t budget = table.budget.load(std::memory_order_relaxed);
+  if (table.bytes.load(std::memory_order_relaxed) + more <= budget) {
+    if (table.bytes.fetch_add(more) + more <= budget) return true;
     table.bytes.fetch_sub(more);
   }
   if (!table.full.load(std::memory_order_relaxed) && !table.full.exchange(true) && table.on_full)
     table.on_full(table.budget);
   return false;
+}
+
+// Makes `slots` zeroed words, `words` of them; false when the system refuses the memory.
+bool allocate(std::vector<std::uint64_t>& slots, std::size_t words) {
+  try {
+    slots.assign(words, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // Halves the table of level m, keeping its claims and, up to two thirds of the smaller table,
@@ -141,7 +159,8 @@ std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
   }
   const std::size_t most = 2 * half / 3;
   if (claims > most) return 0;
-  std::vector<std::uint64_t> old(half * stride, 0);
+  std::vector<std::uint64_t> old;
+  if (!allocate(old, half * stride)) return 0;
   old.swap(slots);
   // Claims, then counts of the latest start cycle, then the others, while there is room.
   std::size_t kept = 0;
@@ -157,6 +176,7 @@ std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
       kept++;
     }
   part.used[m] = kept;
+  if (half <= smallest_capacity) part.halvable &= ~(std::uint64_t{1} << m);
   const std::size_t freed = (capacity - half) * stride * sizeof(std::uint64_t);
   table.bytes.fetch_sub(freed);
   return freed;
@@ -164,9 +184,13 @@ std::size_t halve(subtree_table& table, subtree_table::stripe& part, int m) {
 
 // Takes `more` bytes for level m from the deeper levels of the stripe, deepest first.
 bool take_from_deeper(subtree_table& table, subtree_table::stripe& part, int m, std::size_t more) {
-  for (int deeper = 64; deeper > m; deeper--)
-    while (halve(table, part, deeper) > 0)
+  const std::uint64_t deeper = m >= 63 ? 0 : part.halvable & ~low_bits(m + 1);
+  for (std::uint64_t left = deeper; left;) {
+    const int level = 63 - std::countl_zero(left);
+    left &= ~(std::uint64_t{1} << level);
+    while (halve(table, part, level) > 0)
       if (take_bytes(table, more)) return true;
+  }
   return false;
 }
 
@@ -182,10 +206,18 @@ bool room_for_one(subtree_table& table, subtree_table::stripe& part, int m, int 
   // Double the table when the budget allows; otherwise fill it up to three quarters.
   std::size_t grown = capacity ? 2 * capacity : smallest_capacity;
   std::size_t more = (grown - capacity) * stride * sizeof(std::uint64_t);
-  if (!take_bytes(table, more) && !take_from_deeper(table, part, m, more))
-    return capacity > 0 && 4 * (part.used[m] + 1) <= 3 * capacity;
-  std::vector<std::uint64_t> old(grown * stride, 0);
+  const bool room = take_bytes(table, more) || take_from_deeper(table, part, m, more);
+  std::vector<std::uint64_t> old;
+  if (room && !allocate(old, grown * stride)) {
+    // The system has less memory for the table than its budget: what it holds is its budget.
+    table.bytes.fetch_sub(more);
+    table.budget = table.bytes.load();
+    if (!table.refused.exchange(true) && table.on_full) table.on_full(table.budget);
+    table.full = true;
+  }
+  if (old.empty()) return capacity > 0 && 4 * (part.used[m] + 1) <= 3 * capacity;
   old.swap(slots);
+  if (grown > smallest_capacity && m < 64) part.halvable |= std::uint64_t{1} << m;
   for (std::size_t i = 0; i < capacity; i++) {
     const std::uint64_t* slot = old.data() + i * stride;
     if (slot[0] != 0)
@@ -321,7 +353,17 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
   if (table.stamps) slot[words + 1] = task;
 }
 
-std::size_t default_table_budget() {
-  // The memory the process may really use: a batch job's limit is enforced, not advisory.
-  return memory_limit() / 4 * 3;
+std::size_t default_table_budget(int threads) {
+  // The memory the process may really use: a batch job's limit is enforced, not advisory. The
+  // quarter left over holds the rest of the process, and the slack of the allocator: a table
+  // that doubles holds its old slots until the new ones are filled, and freed tables leave holes.
+  return memory_limit(threads) / 4 * 3;
+}
+
+std::size_t smallest_useful_budget(int n, bool stamps) {
+  // Two levels' smallest tables in every stripe; keys of up to 11 vertices take one word, and the
+  // shallow levels that a small budget serves first are all below that.
+  const std::size_t two_levels = 2 * subtree_table::stripe_count * smallest_capacity *
+                                 stride_of_words(1, stamps) * sizeof(std::uint64_t);
+  return two_levels << std::clamp(n - 12, 0, 40);
 }

@@ -31,25 +31,34 @@
 //   smallest count (the cheapest subtree to search again).
 // An entry being searched (claimed) is never dropped. Dropping a count never makes one wrong: the
 // class is searched again, and a count is still reused only within its stamp's limit.
+//
+// A table whose growth the system refuses (an address-space limit, `ulimit -v`) takes the bytes
+// it holds as its budget from then on, and goes on replacing counts as above.
 struct subtree_table {
   static constexpr int stripe_count = 64;
   struct stripe {
     std::mutex lock;
     std::vector<std::uint64_t> slots[65];
     std::size_t used[65] = {};
+    // Bit m: level m's table is larger than the smallest, so halving it gives room back. A full
+    // budget asks for room at nearly every lookup; this keeps the deeper levels that have none
+    // to give from being looked at each time.
+    std::uint64_t halvable = 0;
   };
   std::unique_ptr<stripe[]> stripes = std::make_unique<stripe[]>(stripe_count);
-  std::size_t budget = 0;             // bytes the tables may take together
-  bool stamps = false;                // whether slots record the task that stored the count
-  std::atomic<std::size_t> bytes = 0; // bytes they take
-  std::atomic<bool> full = false;     // whether the budget has refused room
-  void (*on_full)(std::size_t budget) = nullptr; // told once, when the budget first refuses room
+  std::atomic<std::size_t> budget = 0; // bytes the tables may take together
+  bool stamps = false;                 // whether slots record the task that stored the count
+  std::atomic<std::size_t> bytes = 0;  // bytes they take
+  std::atomic<bool> full = false;      // whether the budget has refused room
+  std::atomic<bool> refused = false;   // whether the system has refused memory
+  void (*on_full)(std::size_t budget) = nullptr; // told when the budget first refuses room
 };
 
 // Empties the table and sets its budget; with `stamps`, counts are stamped with their task, for
 // callers that pass a reuse limit below the last task. `on_full`, when set, is called once, from
-// whichever thread first finds the budget reached (under a stripe's lock: it must not use the
-// table).
+// whichever thread first finds the budget reached, with the budget; and once more, with the bytes
+// held (the budget from then on, below the one set), if the system refuses the table memory. It
+// runs under a stripe's lock: it must not use the table.
 void reset_table(subtree_table& table, std::size_t budget, bool stamps,
                  void (*on_full)(std::size_t budget) = nullptr);
 
@@ -77,6 +86,17 @@ void store_count(subtree_table& table, int m, int maxcycle, const mask* canonica
 void release_claim(subtree_table& table, int m, int maxcycle, const mask* canonical);
 
 // Three quarters of the memory the process may use (physical memory, or its control group's
-// limit when that is lower, as a Slurm job's --mem): the table grows only as far as the search
-// needs, and plainsearch 16 needs about 12 GB of it (README).
-std::size_t default_table_budget();
+// limit when that is lower, as a Slurm job's --mem, or what its address-space limit leaves when
+// `threads` threads start): the table grows only as far as the search needs, and plainsearch 16
+// needs about 12 GB of it (README).
+std::size_t default_table_budget(int threads);
+
+// The smallest budget worth a table for plainsearch n: 16 KiB (24 KiB with stamps) up to n = 12,
+// doubled for each vertex more. Below what the shallow levels need, most lookups find no room in
+// their stripe, so they pay for a canonical form and save nothing, and the search is slower than
+// without a table: at 1 KiB n = 10 to 12 take 1.5 times the work of --no-reuse. The budget where
+// the table pays for itself was about 7 KiB at n = 10 and 11 and 8 KiB at 12, and 16 KiB saved
+// three quarters of the time; where the table's time stops falling steeply grew by a factor of
+// 1.4 to 1.8 for each vertex (about 20, 28 and 50 KiB at n = 11, 12 and 13), so doubling keeps
+// ahead of it.
+std::size_t smallest_useful_budget(int n, bool stamps);

@@ -287,8 +287,8 @@ TEST(SubtreeReuse, SearchingEveryGraphAgainChangesNothing) {
     EXPECT_EQ(reused.status, 0);
     EXPECT_EQ(searched.out, reused.out) << args;
   }
-  // A table too small to hold anything leaves the search exact.
-  EXPECT_EQ(run_program(plain, "", "10 --memory 1k").out, run_program(plain, "", "10").out);
+  // A table too small to hold what the search needs leaves the search exact.
+  EXPECT_EQ(run_program(plain, "", "11 --memory 16k").out, run_program(plain, "", "11").out);
 }
 
 TEST(Thresholds, NearTheCycleAtTwelve) {

@@ -389,6 +389,13 @@ INSTANTIATE_TEST_SUITE_P(
         number_case{"memory_empty", "9 --memory ''", "--memory"},
         number_case{"memory_overflowing", "9 --memory 16777216T", "--memory"},
         number_case{"memory_at_2_to_63", "9 --memory 8388608T", "at most 8388607T"},
+        // Below the smallest budget that helps, a table makes the search slower than --no-reuse:
+        // 16K up to n = 12 (24K where counts carry their task), doubled for each vertex more.
+        number_case{"memory_too_small", "12 --memory 1K", "too small to help"},
+        number_case{"memory_just_too_small", "12 --memory 16383", "at least 16K (see --help)"},
+        number_case{"memory_too_small_for_stamps", "12 --top 3 --memory 16K", "at least 24K"},
+        number_case{"memory_too_small_at_13", "13 --memory 16K", "at least 32K"},
+        number_case{"memory_too_small_at_14", "14 --memory 40K", "at least 64K"},
         number_case{"part_count_beyond_32_bits", "12 --part 0/4294967295", "M <= 2147483647"},
         number_case{"part_count_above_tasks", "12 --part 0/2147483647", "task count"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -735,6 +742,60 @@ INSTANTIATE_TEST_SUITE_P(
                     thread_case{"plainsearch", "plainsearch 10 -j 8 --memory 16M", "", true},
                     thread_case{"ppvalue", "ppvalue -j 8", "Dhc\nDhc\n", true},
                     thread_case{"no_more_than_tasks", "ordersearch 2 -j 1024", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Under an address-space limit (`ulimit -v`): the default budget of plainsearch's table fits in
+// what the limit leaves, so a run whose table would outgrow it finishes with its own output (the
+// table says on standard error that its budget is reached); an explicit --memory beyond what the
+// limit leaves, each thread's stack taken out, is refused before anything is written.
+// (AddressSanitizer needs more address space than these limits leave: its build skips this.)
+struct address_case {
+  const char* name;
+  int limit_kb;
+  const char* args;
+  int status;
+  const char* out;
+  const char* err; // part of standard error; "" for nothing or the warning of a full budget
+};
+
+class AddressSpaceLimits : public testing::TestWithParam<address_case> {};
+
+TEST_P(AddressSpaceLimits, LeaveRoomForTheTable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  const address_case& c = GetParam();
+  program_result r = run_shell("ulimit -v " + std::to_string(c.limit_kb) + "; " +
+                               program_path("plainsearch") + " " + c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(r.out, c.out);
+  if (*c.err) {
+    EXPECT_EQ(one_line(r.err), "");
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  } else if (!r.err.empty()) {
+    EXPECT_NE(r.err.find("the table of subtree counts reached its budget of "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(one_line(r.err), "");
+  }
+}
+
+const char* const plain_12 = "Jednoduchy cyklus ma 92928 pp\nMame 166831240285 grafov.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Plainsearch, AddressSpaceLimits,
+    testing::Values(
+        // Its table needs about 52 MiB: more than 60000 KiB leaves.
+        address_case{"default_budget_within_the_limit", 60000, "14 -j 2", 0,
+                     "Jednoduchy cyklus ma 625664 pp\nMame 1627485020085335 grafov.\n", ""},
+        address_case{"memory_within_the_limit", 60000, "12 --memory 16M", 0, plain_12, ""},
+        address_case{"memory_beyond_the_limit", 60000, "12 --memory 1G", 2, "",
+                     "--memory 1 GiB is more than the address-space limit (ulimit -v) leaves: "
+                     "at most "},
+        // 60M fits one thread's stack but not eight.
+        address_case{"memory_beyond_with_threads", 100000, "12 -j 8 --memory 60M", 2, "",
+                     "is more than the address-space limit"},
+        address_case{"memory_within_with_one_thread", 100000, "12 -j 1 --memory 60M", 0, plain_12,
+                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A checkpointed run stopped by a signal says what its checkpoint holds and how to resume, and

@@ -55,20 +55,24 @@ TEST_P(SmallBudget, WritesTheDefaultRunsBytesAndWarnsOnce) {
   }
 }
 
-// 1K and 4K are less than a table of every level in every stripe; the larger budgets hold a good
+// 16K is the smallest budget that helps up to n = 12 (24K where counts carry their task): at
+// n = 11 it is less than a table of every level in every stripe; the larger budgets hold a good
 // part of what the search needs, or all of it. With --all and --top the counts carry the task
-// that stored them; with a threshold the search ends at a winning graph.
+// that stored them; with a threshold the search ends at a winning graph. Smaller budgets are
+// refused (hardening_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Budgets, SmallBudget,
-    testing::Values(budget_case{"9", "1K", true, true}, budget_case{"9", "4K", true, true},
-                    budget_case{"9", "16K", false, true}, budget_case{"10", "4K", true, false},
-                    budget_case{"10", "8K", true, false}, budget_case{"11", "16K", true, false},
+    testing::Values(budget_case{"9", "16K", false, true}, budget_case{"10", "16K", false, false},
+                    budget_case{"11", "16K", true, false}, budget_case{"11", "24K", true, false},
                     budget_case{"11", "32K", true, false}, budget_case{"11", "64K", false, false},
-                    budget_case{"10 --threshold 12543", "4K", true, false},
-                    budget_case{"9 --all --threshold 4000", "4K", true, true},
-                    budget_case{"10 --all --ties --threshold 12000", "16K", true, false},
-                    budget_case{"9 --top 12", "4K", true, true},
-                    budget_case{"10 --top 5 --format dot", "16K", true, false}),
+                    budget_case{"12", "32K", true, false},
+                    budget_case{"11 --threshold 32511", "16K", true, false},
+                    budget_case{"9 --all --threshold 4000", "24K", false, true},
+                    budget_case{"11 --all --threshold 32000", "24K", true, false},
+                    budget_case{"11 --all --ties --threshold 32000", "24K", true, false},
+                    budget_case{"9 --top 12", "24K", false, true},
+                    budget_case{"11 --top 12", "24K", true, false},
+                    budget_case{"11 --top 5 --format dot", "24K", true, false}),
     [](const auto& info) { return case_name(info.param.args, info.param.budget); });
 
 // The default budget gives no warning.

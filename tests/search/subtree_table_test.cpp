@@ -3,8 +3,12 @@
 // right, every claim in place and the shallower levels' counts first.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "names.h"
@@ -291,6 +295,61 @@ TEST(SubtreeTableBudget, ThreadsShareATinyTable) {
   for (int t = 0; t < 4; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
   EXPECT_EQ(full_reports, 1);
   EXPECT_LE(table.bytes.load(), 8192U);
+}
+
+std::size_t reported_budget = 0;
+void note_full_report(std::size_t budget) {
+  full_reports++;
+  reported_budget = budget;
+}
+
+// Run in a child process: fills a table whose budget is far above an address-space limit of
+// 16 MiB over what the process maps now, and ends with 0 when its refused growth became its
+// budget, said once with that size, and every count found is still the key's own; else with the
+// number of the check failed.
+[[noreturn]] void fill_beyond_a_limit() {
+  static subtree_table table;
+  full_reports = 0;
+  reset_table(table, std::size_t{1} << 30, false, note_full_report);
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const std::size_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGE_SIZE)) + (16 << 20);
+  const rlimit as{limit, limit};
+  if (setrlimit(RLIMIT_AS, &as) != 0) std::_Exit(3);
+  std::uint64_t keys = 0;
+  for (; keys < 4000000 && full_reports == 0; keys += 100) fill(table, 8, keys, keys + 100);
+  if (full_reports != 1) std::_Exit(4);
+  // Heap freed by earlier tests may hold part of the table: the budget is below the one set.
+  if (reported_budget == 0 || reported_budget >= (std::size_t{1} << 30) ||
+      table.budget.load() != reported_budget)
+    std::_Exit(5);
+  fill(table, 8, keys, keys + 20000);
+  keys += 20000;
+  if (table.bytes.load() > reported_budget || full_reports != 1) std::_Exit(6);
+  std::uint64_t found = 0;
+  for (std::uint64_t i = 0; i < keys; i++) {
+    std::vector<mask> rows = key_rows(8, i);
+    u128 count = 0;
+    if (find_or_claim(table, 8, 5, rows.data(), 6, ~std::uint64_t{0}, false, count) ==
+        table_answer::counted) {
+      if (count != count_of(i)) std::_Exit(7);
+      found++;
+    } else {
+      release_claim(table, 8, 5, rows.data());
+    }
+  }
+  if (found < keys / 4) std::_Exit(8);
+  std::_Exit(0);
+}
+
+// Growth that the system refuses (an address-space limit) is the table's budget from then on.
+// (AddressSanitizer maps far more than such a limit allows, so its build skips this.)
+TEST(SubtreeTableBudget, TakesARefusedGrowthAsItsBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  EXPECT_EXIT(fill_beyond_a_limit(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
