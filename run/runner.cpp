@@ -71,7 +71,8 @@ struct shared_run {
   std::condition_variable changed{};
   std::deque<std::pair<std::uint64_t, task_result>> finished{};
   int running = 0;
-  std::string failure{}; // the first task that failed, and why
+  bool failed = false;   // a task failed
+  std::string failure{}; // the first that failed, and why
 };
 
 // Runs task t with a collector of its own: its count and what it keeps of its winners. Throws
@@ -101,9 +102,21 @@ task_result run_one(shared_run& run, std::uint64_t t) {
   return r;
 }
 
-// A worker: takes the next task in order, runs it, and hands its result to the writing thread.
-void work(shared_run& run, worker_state& self) {
-  current_task_signal = &self.signal;
+// Records why the run cannot go on, and calls off every task. Where even the message finds no
+// memory, the flag alone tells.
+void record_failure(shared_run& run, std::uint64_t t, const char* why) noexcept {
+  std::lock_guard<std::mutex> hold(run.lock);
+  run.failed = true;
+  try {
+    if (run.failure.empty()) run.failure = "task " + std::to_string(t) + " failed: " + why;
+  } catch (const std::exception&) {
+  }
+  run.cancel_beyond = 0;
+}
+
+// The worker's loop: takes the next task in order, runs it, and hands its result to the writing
+// thread.
+void work_through(shared_run& run, worker_state& self) {
   for (;;) {
     std::size_t position = run.next_position.fetch_add(1);
     if (position >= run.mine.size()) break;
@@ -117,11 +130,6 @@ void work(shared_run& run, worker_state& self) {
       r = run_one(run, t);
     } catch (const search_stopped&) {
       // Called off: a find in an earlier task ends the search.
-    } catch (const std::exception& e) {
-      std::lock_guard<std::mutex> hold(run.lock);
-      if (run.failure.empty()) run.failure = "task " + std::to_string(t) + " failed: " + e.what();
-      run.cancel_beyond = 0;
-      break;
     }
     self.current = no_task;
     std::lock_guard<std::mutex> hold(run.lock);
@@ -130,6 +138,17 @@ void work(shared_run& run, worker_state& self) {
       run.changed.notify_one();
     }
     self.signal.counted = 0; // the count is the finished task's now
+  }
+}
+
+// A worker. A task that fails (memory refused, a file error) ends the run, never the process
+// from inside a thread.
+void work(shared_run& run, worker_state& self) {
+  current_task_signal = &self.signal;
+  try {
+    work_through(run, self);
+  } catch (const std::exception& e) {
+    record_failure(run, self.current.load(), e.what());
   }
   self.current = no_task;
   std::lock_guard<std::mutex> hold(run.lock);
@@ -248,7 +267,7 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
     batch.swap(run.finished);
     bool stopped = run.running == 0;
     // A failed task ends the run: the others are called off.
-    if (!run.failure.empty())
+    if (run.failed)
       for (worker_state& worker : workers) worker.signal.stop = true;
     // Read with the batch: a task's graphs are either in it or in its worker's count.
     u128 running = 0;
@@ -385,10 +404,21 @@ int run_tasks(const program_description& program, const search_settings& setting
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.running -= count - started;
   }
-  write_until_done(shared, workers, checkpoint, results, w,
-                   style_of(options, static_cast<u128>(run.cyclepp)));
+  try {
+    write_until_done(shared, workers, checkpoint, results, w,
+                     style_of(options, static_cast<u128>(run.cyclepp)));
+  } catch (...) {
+    // The writer cannot go on (a write failed, memory refused): the workers stop before the
+    // error ends the run.
+    shared.cancel_beyond = 0;
+    for (worker_state& worker : workers) worker.signal.stop = true;
+    for (std::thread& t : threads) t.join();
+    throw;
+  }
   for (std::thread& t : threads) t.join();
-  if (!shared.failure.empty()) exit_with(exit_failure, shared.failure);
+  if (shared.failed)
+    exit_with(exit_failure,
+              shared.failure.empty() ? "a task failed: out of memory" : shared.failure);
   const bool found = !all && shared.cancel_beyond.load() != no_task;
   if (options.progress) progress_finish(w.graphs, found);
 
