@@ -22,8 +22,8 @@ struct search_settings {
   std::function<long long()> floor;
   // plainsearch: reuse the count of completed graphs below a partial graph for every later graph
   // of its isomorphism class, in a table of at most table_bytes (default_table_budget() is
-  // three quarters of the memory the process may use); when it is full, new counts replace old ones
-  // (subtree_table.h), and on_table_full, when set, is told so once, from a search thread.
+  // three quarters of the memory the process may use); when it is full, new counts replace old
+  // ones (subtree_table.h), and on_table_full, when set, is told so once, from a search thread.
   bool reuse = true;
   std::size_t table_bytes = 0;
   void (*on_table_full)(std::size_t budget) = nullptr;
