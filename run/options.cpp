@@ -108,24 +108,14 @@ const std::vector<option_row> common_rows = {
              "random sample of small tasks (in at most 10 s), and suggest M for --part (on "
              "standard error, or as JSON with --json)",
              option_role::run, &run_options::estimate),
-    {"--estimate-time", "TIME",
-     "with --estimate: the time it may take, such as 90s, 10m or 1h (default 10s); more time "
-     "gives a larger sample",
-     option_role::run,
-     [](const std::string& v, run_options& o) {
-       o.estimate_time = read_duration(v);
-       return o.estimate_time ? std::string() : duration_complaint("--estimate-time", v);
-     },
-     nullptr, "30s"},
-    {"--part-time", "TIME",
-     "with --estimate: the time each part may take, such as 30m or 2h (default 1h), for the M "
-     "it suggests; with -j N, each part on N threads",
-     option_role::run,
-     [](const std::string& v, run_options& o) {
-       o.part_time = read_duration(v);
-       return o.part_time ? std::string() : duration_complaint("--part-time", v);
-     },
-     nullptr, "2h"},
+    time_row("--estimate-time",
+             "with --estimate: the time it may take, such as 90s, 10m or 1h (default 10s); more "
+             "time gives a larger sample",
+             &run_options::estimate_time, "30s"),
+    time_row("--part-time",
+             "with --estimate: the time each part may take, such as 30m or 2h (default 1h), for "
+             "the M it suggests; with -j N, each part on N threads",
+             &run_options::part_time, "2h"),
     threads_row("worker threads, 0 for every core the process may use (default 1, at most 1024)"),
     {"--part", "I/M",
      "run only the tasks numbered I modulo M and write this part's result, to be joined by "
@@ -350,11 +340,30 @@ std::optional<double> read_duration(const std::string& text) {
   return seconds;
 }
 
-std::string duration_complaint(const char* option, const std::string& text) {
-  return std::string(option) +
+namespace {
+
+std::string duration_complaint(const std::string& option, const std::string& text) {
+  return option +
          " needs a time such as 90s, 10m, 2h or 1.5d (a positive decimal number of seconds, "
          "minutes, hours or days, at most 10000 days), got \"" +
          text.substr(0, 40) + "\"";
+}
+
+} // namespace
+
+option_row time_row(const char* name, const char* help, std::optional<double> run_options::*field,
+                    const char* sample) {
+  const std::string option = name;
+  return {name,
+          "TIME",
+          help,
+          option_role::run,
+          [=](const std::string& v, run_options& o) {
+            o.*field = read_duration(v);
+            return o.*field ? std::string() : duration_complaint(option, v);
+          },
+          nullptr,
+          sample};
 }
 
 void add_row(CLI::App& app, const option_row& row, given_rows& given) {

@@ -109,7 +109,9 @@ std::optional<std::size_t> read_size(const std::string& text);
 // seconds), at most `most_seconds`; nullopt when it is none of these.
 constexpr double most_seconds = 10000.0 * 86400;
 std::optional<double> read_duration(const std::string& text);
-std::string duration_complaint(const char* option, const std::string& text);
+// A run option that takes such a time into a field.
+option_row time_row(const char* name, const char* help, std::optional<double> run_options::*field,
+                    const char* sample);
 
 // Rows on a command line: add_row before the parse, read_rows after it, which reads every given
 // option into `options` (a complaint ends the run with status 2).
