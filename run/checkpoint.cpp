@@ -102,9 +102,9 @@ void rewrite(const checkpoint_file& file, const std::vector<std::string>& kept) 
 
 } // namespace
 
-void append_line(const checkpoint_file& file, const std::string& line) {
+void append_lines(const checkpoint_file& file, const std::string& lines) {
   if (file.fd < 0) return;
-  if (!write_all(file.fd, line)) file_failed("cannot write the checkpoint " + file.path, errno);
+  if (!write_all(file.fd, lines)) file_failed("cannot write the checkpoint " + file.path, errno);
   if (::fsync(file.fd) != 0) file_failed("cannot sync the checkpoint " + file.path, errno);
 }
 

@@ -28,5 +28,5 @@ struct checkpoint_file {
 checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
                                 bool repair, std::vector<std::optional<task_result>>& results);
 
-// Appends a sealed line and syncs it to disk; nothing when the run keeps no checkpoint.
-void append_line(const checkpoint_file& file, const std::string& line);
+// Appends sealed lines and syncs them to disk; nothing when the run keeps no checkpoint.
+void append_lines(const checkpoint_file& file, const std::string& lines);

@@ -223,20 +223,20 @@ void start_progress(const search_engine& engine, const search_settings& settings
 }
 
 // Takes in a batch of finished tasks: the checkpoint and part result get their lines, the floor
-// of --top rises, and a find calls off the later tasks.
+// of --top rises, and a find calls off the later tasks. The checkpoint takes the batch's lines in
+// one write and one sync: a sync per task cost milliseconds each, twenty times the run at n = 15,
+// and every task is still saved before anything of it is written.
 void record_batch(std::deque<std::pair<std::uint64_t, task_result>>& batch, shared_run& run,
                   std::vector<worker_state>& workers, checkpoint_file& checkpoint,
                   std::vector<std::optional<task_result>>& results, writer_state& w) {
   const bool all = lists_classes(run.options);
-  std::string records;
+  std::string lines;
   for (auto& [t, r] : batch) {
     if (run.options.top) {
       for (const graph_class& c : r.winners) offer_class(w.best, c.first, c.second);
       run.finished_floor.store(floor_of(w.best), std::memory_order_relaxed);
     }
-    std::string line = sealed(task_line(t, r, all, run.n));
-    append_line(checkpoint, line);
-    if (run.options.part) records += line, w.written++;
+    lines += sealed(task_line(t, r, all, run.n));
     w.graphs += r.count;
     w.done++;
     if (!w.expected.per_task.empty())
@@ -247,8 +247,11 @@ void record_batch(std::deque<std::pair<std::uint64_t, task_result>>& batch, shar
     }
     results[t] = std::move(r);
   }
-  if (!records.empty()) {
-    write_out(records);
+  if (lines.empty()) return;
+  append_lines(checkpoint, lines);
+  if (run.options.part) {
+    w.written += batch.size();
+    write_out(lines);
     flush_out();
   }
 }
