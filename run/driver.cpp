@@ -63,15 +63,19 @@ void warn_table_full(std::size_t budget) {
   std::fflush(stderr);
 }
 
+// The threads -j asks for: 1 without it, every usable core for 0.
+int threads_asked(const run_options& options) {
+  const int threads = options.threads.value_or(1);
+  return threads == 0 ? usable_cores() : threads;
+}
+
 // plainsearch's table budget: --memory, refused (status 2) where the address-space limit leaves
 // no room for it or where it is too small to help; otherwise three quarters of what the process
 // may use, or no table (0) when that is too small to help.
 std::size_t table_budget_of(const search_engine& engine, const run_options& options, int n,
                             bool stamps) {
   if (&engine != &plain_engine || !options.reuse || options.reference) return 0;
-  const int threads = !uses_tasks(options)              ? 0
-                      : options.threads.value_or(1) > 0 ? *options.threads
-                                                        : usable_cores();
+  const int threads = uses_tasks(options) ? threads_asked(options) : 0;
   const std::size_t smallest = smallest_useful_budget(n, stamps);
   const std::optional<std::size_t> room = address_space_left(threads);
   if (options.memory && room && *options.memory > *room)
@@ -155,11 +159,9 @@ int run(int argc, char** argv, const program_description& program) {
   const bool every_graph =
       options.top || (program.all_lists_every_graph && options.all && !options.ties);
   options.threshold = options.threshold.value_or(every_graph ? -1 : run.cyclepp);
-  if (options.json) {
-    int threads = options.threads.value_or(1);
+  if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
-               options.all, threads == 0 ? usable_cores() : threads);
-  }
+               options.all, threads_asked(options));
   search_settings settings;
   settings.n = run.n;
   settings.rule = run.rule();
@@ -174,8 +176,7 @@ int run(int argc, char** argv, const program_description& program) {
         engine, settings, [&] { return task_list(engine, settings); },
         options.estimate_time.value_or(estimate_budget));
     const double per_part = options.part_time.value_or(default_part_time);
-    int threads = options.threads.value_or(1);
-    if (threads == 0) threads = usable_cores();
+    const int threads = threads_asked(options);
     if (options.json)
       json_write_estimate(e, per_part, threads);
     else
