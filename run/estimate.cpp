@@ -223,7 +223,6 @@ std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
                       const std::function<std::vector<search_task>()>& list_tasks, double budget) {
   const double started = seconds_now();
-  const double started_cpu = cpu_seconds();
   const search_settings counting = counting_settings(settings);
   if (engine.prepare) engine.prepare(counting);
   std::mt19937_64 random(seed);
@@ -242,7 +241,6 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
     e.cut_short = true;
     e.seconds_error = e.graphs_error = unknown_error;
     e.spent = seconds_now() - started;
-    e.cpu_spent = cpu_seconds() - started_cpu;
     return e;
   }
   e.tasks = run_tasks.size();
@@ -318,7 +316,6 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   e.cut_short = e.cut_short || timing_cut_short;
   e.timed = graphs.size();
   e.spent = seconds_now() - started;
-  e.cpu_spent = cpu_seconds() - started_cpu;
   return e;
 }
 

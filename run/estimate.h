@@ -25,8 +25,7 @@ struct estimate {
   // A sampled task was called off when the time was up and counted what it had reached: the
   // figures err low.
   bool cut_short = false;
-  double spent = 0;     // seconds the estimate took
-  double cpu_spent = 0; // of CPU time
+  double spent = 0; // seconds the estimate took
 };
 
 // Counts on tasks of a deep cut drawn at random (the same draw every time) and times the run's
