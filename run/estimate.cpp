@@ -338,6 +338,13 @@ bool too_coarse(const estimate& e) {
   return e.cut_short || !(e.seconds_error <= 0.5);
 }
 
+std::string error_text(double error) {
+  if (!std::isfinite(error)) return "error unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "+-%.0f%%", 100 * error);
+  return text;
+}
+
 std::size_t suggested_parts(const estimate& e, double per_part, int threads) {
   const double parts = std::ceil(e.seconds / (per_part * std::max(threads, 1)));
   return static_cast<std::size_t>(
@@ -345,13 +352,6 @@ std::size_t suggested_parts(const estimate& e, double per_part, int threads) {
 }
 
 namespace {
-
-std::string error_text(double error) {
-  if (!std::isfinite(error)) return "error unknown";
-  char text[32];
-  std::snprintf(text, sizeof text, "+-%.0f%%", 100 * error);
-  return text;
-}
 
 // "an hour", "2 h", "30 min", "90 s": as a part's time reads in a sentence.
 std::string part_time_text(double seconds) {

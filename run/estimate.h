@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bits.h"
@@ -58,6 +59,9 @@ struct count_estimate {
 count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget);
+
+// A relative error as the estimates state it: "+-12%", or "error unknown".
+std::string error_text(double error);
 
 // Whether the estimate is too coarse to plan by: a sampled task was cut short, or the time's
 // error is over 50 % or unknown.

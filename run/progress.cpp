@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "decimal.h"
+#include "estimate.h"
 #include "exits.h"
 
 namespace {
@@ -107,12 +108,11 @@ void progress_finish(u128 graphs, bool stopped) {
     const double error = first_error * first_estimate / estimate;
     const double counted = static_cast<double>(graphs);
     const double off = counted > 0 ? 100 * (estimate - counted) / counted : 0;
-    char spread[32] = "error unknown"; // fewer than two small tasks sampled
-    if (std::isfinite(error)) std::snprintf(spread, sizeof spread, "+-%.0f%%", 100 * error);
     char text[160];
     std::snprintf(text, sizeof text,
                   "; the estimate of %.3g graphs (%s), made in %.1f s, was %.1f%% %s", estimate,
-                  spread, estimate_seconds, std::fabs(off), off >= 0 ? "high" : "low");
+                  error_text(error).c_str(), estimate_seconds, std::fabs(off),
+                  off >= 0 ? "high" : "low");
     comparison = text;
   }
   std::fprintf(stderr, "%s%s: done in %.2f s, %s graphs%s, %s%s\n", line_open ? "\r\033[K" : "",
