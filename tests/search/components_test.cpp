@@ -33,39 +33,39 @@ std::vector<std::uint64_t> brute_force_counts(int vertices, const edge_list& e) 
   return std::vector<std::uint64_t>(counts.begin(), counts.end());
 }
 
+// The two closed forms, each with its graphs and the smallest size it takes.
+struct closed_form {
+  const char* name;
+  int (*counts)(int, std::uint64_t*);
+  u128 (*pp)(int);
+  edge_list (*edges)(int first, int length);
+  int smallest;
+};
+
+const closed_form closed_forms[] = {{"path", path_counts, path_pp, path_edges, 1},
+                                    {"cycle", cycle_counts, cycle_pp, cycle_edges, 3}};
+
 TEST(ClosedForms, PathsAndCyclesAgreeWithTheDefinition) {
   EXPECT_EQ(counts_of(path_counts, 0), std::vector<std::uint64_t>{1});
-  for (int s = 1; s <= 18; s++) {
-    EXPECT_EQ(counts_of(path_counts, s), brute_force_counts(s, path_edges(0, s))) << s;
-    std::vector<mask> rows = rows_of(s, path_edges(0, s));
-    EXPECT_EQ(value_by_components(rows.data(), s),
-              static_cast<u128>(brute_force_pp(lists_of(s, path_edges(0, s)))))
-        << s;
-  }
-  for (int c = 3; c <= 18; c++) {
-    EXPECT_EQ(counts_of(cycle_counts, c), brute_force_counts(c, cycle_edges(0, c))) << c;
-    std::vector<mask> rows = rows_of(c, cycle_edges(0, c));
-    EXPECT_EQ(value_by_components(rows.data(), c),
-              static_cast<u128>(brute_force_pp(lists_of(c, cycle_edges(0, c)))))
-        << c;
-  }
+  for (const closed_form& f : closed_forms)
+    for (int m = f.smallest; m <= 18; m++) {
+      EXPECT_EQ(counts_of(f.counts, m), brute_force_counts(m, f.edges(0, m))) << f.name << m;
+      std::vector<mask> rows = rows_of(m, f.edges(0, m));
+      EXPECT_EQ(value_by_components(rows.data(), m),
+                static_cast<u128>(brute_force_pp(lists_of(m, f.edges(0, m)))))
+          << f.name << m;
+    }
 }
 
 TEST(ClosedForms, PathsAndCyclesAgreeWithTheWalkToThirtySix) {
-  for (int s = 1; s <= 36; s++) {
-    std::vector<mask> rows = rows_of(s, path_edges(0, s));
-    std::vector<std::uint64_t> walked(static_cast<std::size_t>(s) + 1);
-    walked.resize(static_cast<std::size_t>(pack_counts(rows.data(), s, walked.data())) + 1);
-    EXPECT_EQ(counts_of(path_counts, s), walked) << s;
-    EXPECT_EQ(value_by_components(rows.data(), s), path_pp(s)) << s;
-  }
-  for (int c = 3; c <= 36; c++) {
-    std::vector<mask> rows = rows_of(c, cycle_edges(0, c));
-    std::vector<std::uint64_t> walked(static_cast<std::size_t>(c) + 1);
-    walked.resize(static_cast<std::size_t>(pack_counts(rows.data(), c, walked.data())) + 1);
-    EXPECT_EQ(counts_of(cycle_counts, c), walked) << c;
-    EXPECT_EQ(value_by_components(rows.data(), c), cycle_pp(c)) << c;
-  }
+  for (const closed_form& f : closed_forms)
+    for (int m = f.smallest; m <= 36; m++) {
+      std::vector<mask> rows = rows_of(m, f.edges(0, m));
+      std::vector<std::uint64_t> walked(static_cast<std::size_t>(m) + 1);
+      walked.resize(static_cast<std::size_t>(pack_counts(rows.data(), m, walked.data())) + 1);
+      EXPECT_EQ(counts_of(f.counts, m), walked) << f.name << m;
+      EXPECT_EQ(value_by_components(rows.data(), m), f.pp(m)) << f.name << m;
+    }
 }
 
 // Graphs of 64 vertices whose walk would visit up to 2^64 packings; the values were worked out
