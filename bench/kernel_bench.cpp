@@ -149,7 +149,7 @@ void family_run(benchmark::State& state, const search_engine& engine) {
   const std::vector<search_task> tasks = engine.tasks(settings, 0, 64);
   u128 graphs = 0;
   for (auto _ : state)
-    for (std::size_t i = 0; i < tasks.size(); i++) graphs += engine.run(settings, tasks[i], i);
+    for (std::size_t i = 0; i < tasks.size(); i++) graphs += engine.run(settings, tasks[i], i).graphs;
   state.counters["graphs"] =
       benchmark::Counter(static_cast<double>(graphs), benchmark::Counter::kIsRate);
 }

@@ -60,6 +60,11 @@ is the independent check.
          },
          [](const run_options& o) { return std::string(o.blocks ? "blocks" : "bridgeless"); },
          "blocks"},
+        flag_row("--exhaustive",
+                 "generate, value and count every minimal graph on n vertices, instead of cutting "
+                 "the subtrees of the construction in which no graph can win (the same answer; "
+                 "the closing line then counts the minimal graphs)",
+                 option_role::search, &run_options::exhaustive),
     },
     true,
     true,

@@ -114,7 +114,7 @@ int run_whole(const program_description& program, search_settings settings, run_
   try {
     run.graphs = run.options.reference ? straightforward_search(run.n, settings.rule,
                                                                 settings.on_find, program.reference)
-                                       : search_whole(engine_of(program, run.options), settings);
+                                       : search_whole(engine_of(program, run.options), settings).graphs;
     finish_collecting(winners);
   } catch (const search_stopped&) {
     if (!winners.first) throw;
@@ -170,6 +170,7 @@ int run(int argc, char** argv, const program_description& program) {
   settings.reuse = settings.table_bytes > 0;
   settings.on_table_full = warn_table_full;
   settings.order_matters = lists_classes(options);
+  settings.exhaustive = options.exhaustive;
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
     const estimate e = estimate_run(

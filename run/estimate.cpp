@@ -97,7 +97,7 @@ sampled_count run_sample(alarm_clock& a, const search_engine& engine,
                          std::uint64_t index) {
   a.signal.counted = 0;
   try {
-    return {static_cast<double>(engine.run(counting, task, index)), false};
+    return {static_cast<double>(engine.run(counting, task, index).graphs), false};
   } catch (const search_stopped&) {
     return {static_cast<double>(a.signal.counted.load()), true};
   }

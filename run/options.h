@@ -46,6 +46,7 @@ struct run_options {
   bool reuse = true;                       // plainsearch: reuse counts of isomorphic subtrees
   std::optional<std::size_t> memory;       // plainsearch: bytes for those counts
   bool blocks = false;                     // allsearch: minimally 2-connected graphs
+  bool exhaustive = false;                 // allsearch: value every graph, cut no subtree
 };
 
 // What an option changes.

@@ -36,6 +36,7 @@ std::string key_value(const part_header& header, const std::string& name);
 // thread, so graph6 strings are made only by the thread that writes them.
 struct task_result {
   u128 count = 0;
+  u128 cut = 0;           // subtrees cut because nothing in them could win
   bool found = false;     // a winning graph ended the task
   u128 pp = 0;            // ... its pp value
   std::vector<mask> rows; // ... and the graph as the search built it

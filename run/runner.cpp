@@ -89,7 +89,9 @@ task_result run_one(shared_run& run, std::uint64_t t) {
   winners.outside_floor = [&run] { return run.finished_floor.load(std::memory_order_relaxed); };
   task_result r;
   try {
-    r.count = run.engine.run(settings, run.tasks[t], t);
+    const search_counts counts = run.engine.run(settings, run.tasks[t], t);
+    r.count = counts.graphs;
+    r.cut = counts.cut;
     finish_collecting(winners);
   } catch (const search_stopped&) {
     if (!winners.first) throw;

@@ -1,15 +1,25 @@
 // The whole search in one thread, and the cut of a search into tasks.
 #include "contract.h"
 
+#include "packing.h"
+
 constinit thread_local task_signal* current_task_signal = nullptr;
 
-u128 search_whole(const search_engine& engine, const search_settings& settings) {
+search_counts search_whole(const search_engine& engine, const search_settings& settings) {
   if (engine.prepare) engine.prepare(settings);
   // The engine's own tasks at depth 0: one for each start cycle it grows from.
-  u128 count = 0;
-  for (const search_task& task : engine.tasks(settings, 0, ~std::size_t{0}))
-    count += engine.run(settings, task, 0);
-  return count;
+  search_counts counts;
+  for (const search_task& task : engine.tasks(settings, 0, ~std::size_t{0})) {
+    const search_counts c = engine.run(settings, task, 0);
+    counts.graphs += c.graphs;
+    counts.cut += c.cut;
+  }
+  return counts;
+}
+
+void value_completed(const search_settings& settings, const mask* rows) {
+  const u128 pp = pack_value(rows, settings.n);
+  if (rule_now(settings).wins(pp)) settings.on_find(pp, rows);
 }
 
 std::vector<search_task> cut_search(const search_engine& engine, const search_settings& settings,

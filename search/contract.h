@@ -30,6 +30,20 @@ struct search_settings {
   // Set when the order in which winning graphs are first met matters (every winning graph is
   // listed): a count stored by a later task is then not reused.
   bool order_matters = false;
+  // allsearch: value every graph of the family, cutting no subtree that cannot win.
+  bool exhaustive = false;
+  // allsearch: with a list of the best graphs, a value that the list's last graph is known to
+  // reach before the run starts, or -1; subtrees that cannot reach it are cut. Fixed for the run,
+  // so that what is cut, and counted, does not depend on which task finishes first.
+  long long cut_floor = -1;
+};
+
+// What a search counts: the completed graphs it valued, and the subtrees it cut because no graph
+// in them could win.
+struct search_counts {
+  u128 graphs = 0;
+  u128 cut = 0;
+  bool operator==(const search_counts&) const = default;
 };
 
 // One ear of a path from a start cycle: s new vertices joined to j and k (j == k: closed).
@@ -42,6 +56,10 @@ struct ear_step {
 struct search_task {
   int cycle;
   std::vector<ear_step> ears;
+  // What the walk that cut the search into tasks counted on its way from the task before to this
+  // one (a search that cuts values and cuts children there): the task's run counts it as its own,
+  // so that the run's counts do not depend on where the search was cut into tasks.
+  search_counts before{};
   bool operator==(const search_task&) const = default;
 };
 
@@ -122,16 +140,19 @@ struct search_engine {
   // The tasks in visiting order: the graphs `depth` ears below each start cycle, and the
   // completed graphs reached with fewer ears; throws too_many_tasks beyond `limit` of them.
   std::vector<search_task> (*tasks)(const search_settings&, int depth, std::size_t limit);
-  // Searches below the graph of the task numbered `index` and returns the number of completed
-  // graphs counted there; winning graphs go to the settings' on_find.
-  u128 (*run)(const search_settings&, const search_task& task, std::uint64_t index);
+  // Searches below the graph of the task numbered `index` and returns what it counted there;
+  // winning graphs go to the settings' on_find.
+  search_counts (*run)(const search_settings&, const search_task& task, std::uint64_t index);
   // Before a run's first task (plainsearch empties its table of counts); may be null.
   void (*prepare)(const search_settings&);
 };
 
 // The whole search in one thread, start cycle by start cycle (the engine's tasks at depth 0);
-// returns the number of completed graphs.
-u128 search_whole(const search_engine& engine, const search_settings& settings);
+// returns what it counted.
+search_counts search_whole(const search_engine& engine, const search_settings& settings);
+
+// Values a completed graph on settings.n vertices and hands it to on_find when it wins now.
+void value_completed(const search_settings& settings, const mask* rows);
 
 // The graphs at the smallest depth below the start cycles that gives at least `wanted` tasks,
 // or the deepest within `most` (a level of fewer than a hundred takes the next whatever its size).

@@ -54,6 +54,22 @@
 // Only graphs on exactly n vertices are counted and valued. The tasks are the tree's nodes a
 // number of ears below the roots, listed in the order the whole run visits them; the n-cycle, a
 // root with no ears, is the last task. Each thread keeps its own state (and nauty its own).
+//
+// Cutting what cannot win. Below a node P on m vertices every graph keeps P as its graph on
+// 0..m-1 and adds n - m vertices in ears, so completions.cpp bounds the pp value of every graph
+// below P. Unless every graph wins (a list of them all) or --exhaustive asks for every graph, the
+// walk cuts (grow_cutting): it values P's packings once (value_level, with the sums over pairs)
+// and gives up P when the bound cannot reach the rule; otherwise it values each child before it
+// is laid, exactly, from those sums (value_after_ear). A completed child is counted there, and
+// only one that wins is laid and checked for being canonical; a child with vertices still to
+// place is given up when its value times 3 per vertex left cannot win (the restriction
+// argument), else laid and bounded by its own packings, and only then checked and grown. The
+// children that stay are those of the whole tree, in its order, so every winner comes as it would
+// without the cut; what changes is what is counted: each completed child valued, which may be one
+// class more than once (by its parent's sums, once for each parent and pair that reaches it). The
+// rule to reach is the run's, raised by a cut floor a list of the best graphs fixes before the run.
+// The walk that cuts the tree into tasks cuts and counts as the tasks do, and hands what it
+// counted to the next task it makes, so the counts do not depend on where the tasks begin.
 #include "minimal_family.h"
 
 #include <algorithm>
@@ -61,6 +77,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bound.h"
+#include "completions.h"
 #include "orbits.h"
 #include "packing.h"
 
@@ -82,9 +100,15 @@ struct search_state {
   family kind;
   const search_settings* settings;
   mask adj[64];
-  u128 count;
+  search_counts counts;
+  // Whether the search cuts subtrees that cannot win (below), and against what.
+  bool cutting;
+  win_rule cut_rule;
+  // value_level's sums over pairs, a block for each graph size on the way down.
+  std::vector<std::uint64_t> pairs;
   task_signal* signal;   // the runner's, for this thread; null outside a run of tasks
   task_collector* tasks; // set while the search is cut into tasks
+  search_counts carried; // while cut into tasks: what the walk counted since the last task
 };
 
 thread_local search_state state;
@@ -92,7 +116,6 @@ thread_local search_state state;
 int degree(const mask* rows, int v) {
   return std::popcount(rows[v]);
 }
-
 
 // One depth-first walk (Tarjan's low points) over the graph on `verts` from `root`: the vertices
 // reached, the cut vertices among them and, at each, the other ends of its bridges.
@@ -349,21 +372,26 @@ bool canonical_ear(const search_state& st, int m, int s, int j, int k) {
   return !ties || parallel || in_orbit_of_first(st.adj, size, ties | ear.inner, ear.inner);
 }
 
-void value_completed(search_state& st) {
-  st.count++;
-  const u128 pp = pack_value(st.adj, st.n);
-  if (rule_now(*st.settings).wins(pp)) st.settings->on_find(pp, st.adj);
-}
-
 void grow(search_state& st, int m);
+void grow_cutting(search_state& st, int m, bool bounded);
+
+// Takes the child reached by `step` as a task when the search is being cut into tasks and the
+// child is completed or at the split depth; the task carries what the walk counted before it.
+bool taken_as_task(search_state& st, bool completed, ear_step step) {
+  if (!st.tasks || !take_task(*st.tasks, completed, step)) return false;
+  st.tasks->tasks->back().before = st.carried;
+  st.carried = search_counts{};
+  return true;
+}
 
 // The kept child reached by the ear `step` (laid): valued when complete, grown otherwise. While
 // tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, int m, ear_step step) {
   const bool completed = m + step.s == st.n;
-  if (st.tasks && take_task(*st.tasks, completed, step)) return;
+  if (taken_as_task(st, completed, step)) return;
   if (completed) {
-    value_completed(st);
+    st.counts.graphs++;
+    value_completed(*st.settings, st.adj);
     return;
   }
   if (st.tasks) st.tasks->path.ears.push_back(step);
@@ -375,7 +403,8 @@ void child(search_state& st, int m, ear_step step) {
 // the least pair of each orbit of the graph's automorphisms on pairs takes ears; the orbits are
 // asked of nauty when the first child is kept, since many graphs keep none.
 void grow(search_state& st, int m) {
-  poll_task(st.signal, st.count);
+  if (st.cutting) return grow_cutting(st, m, false);
+  poll_task(st.signal, st.counts.graphs);
   const bool closed = st.kind == family::bridgeless;
   const int room = st.n - m;
   parent_view p;
@@ -406,7 +435,97 @@ void grow(search_state& st, int m) {
       }
     }
   }
-  poll_task(st.signal, st.count); // the graphs just valued show before the level above goes on
+  poll_task(st.signal,
+            st.counts.graphs); // the graphs just valued show before the level above goes on
+}
+
+// The pp value of the graph after the ear (s vertices from j to k) that the graph on m vertices
+// would take: from value_level's sums, or by laying it where the graph is too large for them.
+u128 child_value(search_state& st, const ear_bounds& b, int m, int s, int j, int k) {
+  if (b.both) return value_after_ear(b, s, j, k);
+  lay_ear_rows(st.adj, m, s, j, k, true);
+  const u128 pp = pack_value(st.adj, m + s);
+  lay_ear_rows(st.adj, m, s, j, k, false);
+  return pp;
+}
+
+// grow for a search that cuts (see the opening comment): the same children in the same order,
+// less those below which no graph can win. `bounded`: the graph has passed completions_may_win.
+void grow_cutting(search_state& st, int m, bool bounded) {
+  poll_task(st.signal, st.counts.graphs);
+  const bool closed = st.kind == family::bridgeless;
+  const int room = st.n - m;
+  const win_rule& rule = st.cut_rule;
+  // The counts of the walk: the task's own, or, while cut into tasks, what the next task carries.
+  search_counts& counts = st.tasks ? st.carried : st.counts;
+  ear_bounds b;
+  std::uint64_t* pairs = m <= 40 ? st.pairs.data() + m * 40 * 40 : nullptr;
+  if (!value_level(st.adj, m, room, rule, b, pairs) ||
+      (!bounded &&
+       !completions_may_win(packing_parts{b.pp, b.avoid, b.avoid_near, m}, room, rule))) {
+    counts.cut++;
+    return;
+  }
+  parent_view p;
+  view_parent(st, m, p);
+  mask leaders[64];
+  bool orbits_known = false;
+  for (int j = 0; j < m; j++) {
+    const mask ks = (closed ? bit(j) : 0) | (low_bits(m) & ~low_bits(j + 1) & ~p.forbidden[j]);
+    for (mask each = ks; each; each &= each - 1) {
+      const int k = lowest(each);
+      if (orbits_known && !(leaders[j] >> k & 1U)) continue;
+      for (int s = std::max(j == k ? 2 : 1, shortest_ear(p, j, k)); s <= room; s++) {
+        // Valued before it is laid: most children cannot win and are never made.
+        const u128 value = child_value(st, b, m, s, j, k);
+        const bool completed = s == room;
+        if (completed) {
+          counts.graphs++;
+          if (!rule_now(*st.settings).wins(value) || !rule.wins(value)) continue;
+        } else if (!rule.wins(value * power_of_three(room - s))) {
+          counts.cut++;
+          continue;
+        }
+        lay_ear_rows(st.adj, m, s, j, k, true);
+        if (!completed && !completions_may_win(st.adj, m + s, room - s, rule)) {
+          counts.cut++;
+          lay_ear_rows(st.adj, m, s, j, k, false);
+          continue;
+        }
+        bool keep = canonical_ear(st, m, s, j, k);
+        if (keep && !orbits_known) {
+          pair_orbit_leaders(st.adj, m, leaders); // reads the vertices below m only
+          orbits_known = true;
+          if (!(leaders[j] >> k & 1U)) {
+            lay_ear_rows(st.adj, m, s, j, k, false);
+            break;
+          }
+        }
+        const ear_step step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
+                            static_cast<std::int8_t>(k)};
+        if (keep && !taken_as_task(st, completed, step)) {
+          if (completed) {
+            st.settings->on_find(value, st.adj);
+          } else {
+            if (st.tasks) st.tasks->path.ears.push_back(step);
+            grow_cutting(st, m + s, true);
+            if (st.tasks) st.tasks->path.ears.pop_back();
+          }
+        }
+        lay_ear_rows(st.adj, m, s, j, k, false);
+      }
+    }
+  }
+  poll_task(st.signal, st.counts.graphs);
+}
+
+// What the search cuts against: the settings' rule, raised to the cut floor where that is more.
+win_rule cut_rule_of(const search_settings& settings) {
+  const win_rule& rule = settings.rule;
+  if (settings.cut_floor < 0) return rule;
+  const bool higher = rule.threshold < 0 || settings.cut_floor > rule.threshold ||
+                      (settings.cut_floor == rule.threshold && rule.ties);
+  return higher ? win_rule{settings.cut_floor, true} : rule;
 }
 
 search_state& fresh_state(const search_settings& settings, family kind) {
@@ -415,9 +534,14 @@ search_state& fresh_state(const search_settings& settings, family kind) {
   st.kind = kind;
   st.settings = &settings;
   std::fill(st.adj, st.adj + 64, mask{0});
-  st.count = 0;
+  st.counts = search_counts{};
+  st.cut_rule = cut_rule_of(settings);
+  // Where every graph wins (a list of every graph), nothing can be cut.
+  st.cutting = !settings.exhaustive && st.cut_rule.threshold >= 0;
+  if (st.cutting && st.pairs.empty()) st.pairs.resize(41 * 40 * 40);
   st.signal = current_task_signal;
   st.tasks = nullptr;
+  st.carried = search_counts{};
   return st;
 }
 
@@ -425,33 +549,46 @@ template <family kind>
 std::vector<search_task> tasks_of(const search_settings& settings, int depth, std::size_t limit) {
   const int n = settings.n;
   // Cycles up to n: the n-cycle is a completed graph with no ears.
+  search_counts carried;
   return collect_tasks(n + 1, depth, limit, [&](int c, task_collector& collector) {
     if (c == n) {
       if (collector.tasks->size() >= collector.limit) throw too_many_tasks{};
-      collector.tasks->push_back(search_task{c, {}});
+      collector.tasks->push_back(search_task{c, {}, carried});
       return;
     }
     search_state& st = fresh_state(settings, kind);
     st.tasks = &collector;
+    st.carried = carried;
     lay_cycle_rows(st.adj, c);
     grow(st, c);
+    carried = st.carried;
   });
 }
 
 template <family kind>
-u128 run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
+search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, kind);
+  st.counts = task.before;
   lay_cycle_rows(st.adj, task.cycle);
   int next = task.cycle;
   for (ear_step e : task.ears) {
     lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
     next += e.s;
   }
-  if (next == st.n)
-    value_completed(st);
-  else
-    grow(st, next);
-  return st.count;
+  if (next < st.n) {
+    // A graph reached by ears has passed the checks of its parent's walk.
+    if (st.cutting)
+      grow_cutting(st, next, !task.ears.empty());
+    else
+      grow(st, next);
+  } else if (st.cutting && !task.ears.empty()) {
+    // Its parent counted it when it valued it, and handed it on because it wins.
+    value_completed(settings, st.adj);
+  } else {
+    st.counts.graphs++;
+    value_completed(settings, st.adj);
+  }
+  return st.counts;
 }
 
 } // namespace

@@ -279,10 +279,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
 
 void value_completed(search_state& st, bool live) {
   st.count++;
-  if (live) {
-    u128 pp = pack_value(st.adj, st.n);
-    if (rule_now(*st.settings).wins(pp)) st.settings->on_find(pp, st.adj);
-  }
+  if (live) ::value_completed(*st.settings, st.adj);
 }
 
 // The helpers of the last levels (fill_vertex, split_ring, for_crossed, ear_splits,
@@ -835,7 +832,7 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
 }
 
 template <ear_bound bound>
-u128 run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
+search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, bound);
   const int n = settings.n;
   std::vector<cut_classes> classes(task.ears.size() + 1);
@@ -855,7 +852,7 @@ u128 run_task(const search_settings& settings, const search_task& task, std::uin
   else
     grow(st, &classes[task.ears.size()], classes[task.ears.size()].blocked, next, task.cycle,
          minadd, true);
-  return st.count;
+  return {st.count, 0};
 }
 
 } // namespace

@@ -117,10 +117,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer = fals
 
 void value_completed(search_state& st, bool live) {
   st.count++;
-  if (live) {
-    u128 pp = pack_value(st.adj, st.n);
-    if (rule_now(*st.settings).wins(pp)) st.settings->on_find(pp, st.adj);
-  }
+  if (live) ::value_completed(*st.settings, st.adj);
 }
 
 // Lays the ear, then values the completed graph or grows the partial one, and takes it away.
@@ -321,7 +318,7 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   });
 }
 
-u128 run_task(const search_settings& settings, const search_task& task, std::uint64_t index) {
+search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t index) {
   search_state& st = fresh_state(settings);
   if (settings.reuse) {
     st.table = &table;
@@ -338,7 +335,7 @@ u128 run_task(const search_settings& settings, const search_task& task, std::uin
     value_completed(st, true);
   else
     grow(st, next, task.cycle, true);
-  return st.count;
+  return {st.count, 0};
 }
 
 } // namespace

@@ -55,9 +55,9 @@ bridgeless_by_geng(int n, const std::string& edges = "") {
   return classes;
 }
 
-// The number of minimal graphs, the closing line's count: minimally 2-edge-connected graphs for
-// n = 3..11 counted by brute force over all graphs, and minimal blocks as nauty-geng -C with a
-// brute-force minimality filter counts them.
+// The number of minimal graphs, the closing line's count with --exhaustive: minimally
+// 2-edge-connected graphs for n = 3..11 counted by brute force over all graphs, and minimal blocks
+// as nauty-geng -C with a brute-force minimality filter counts them.
 struct count_case {
   const char* family;
   int n;
@@ -68,7 +68,8 @@ class AllsearchCounts : public testing::TestWithParam<count_case> {};
 
 TEST_P(AllsearchCounts, ClosingLineCountsTheMinimalGraphs) {
   const count_case c = GetParam();
-  program_result r = run_program(allsearch, "", std::to_string(c.n) + " --family " + c.family);
+  program_result r =
+      run_program(allsearch, "", std::to_string(c.n) + " --family " + c.family + " --exhaustive");
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 2U) << r.out;
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Ten, AllsearchReports,
                          [](const auto& info) { return test_name(info.param.args); });
 
 TEST(AllsearchRuns, JsonCarriesTheCountOrTheWinner) {
-  program_result done = run_program(allsearch, "", "10 --json");
+  program_result done = run_program(allsearch, "", "10 --json --exhaustive");
   ASSERT_EQ(done.status, 0) << done.err;
   EXPECT_NE(done.out.find("\"count\": 159"), std::string::npos) << done.out;
   EXPECT_NE(done.out.find("\"found\": null"), std::string::npos) << done.out;

@@ -39,7 +39,7 @@ protected:
   const search_settings settings = counting(GetParam().n);
 
   u128 run(const search_task& task, std::size_t index) const {
-    return engine.run(settings, task, index);
+    return engine.run(settings, task, index).graphs;
   }
 };
 

@@ -108,16 +108,23 @@ TEST_P(SearchKey, NamesTheSearchOptionsInTableOrder) {
             (key_t{{"ties", "0"}, {"threshold", "0"}, {"all", "0"}, {"top", "7"}}));
 }
 
-// allsearch's family is a search option: parts of the two families never join.
-TEST(SearchKey, AllsearchRecordsItsFamily) {
+// allsearch's family and --exhaustive are search options: parts of two families, or of a run that
+// cuts and one that does not (their counts differ), never join.
+TEST(SearchKey, AllsearchRecordsItsFamilyAndExhaustive) {
   const program_description& program = description_of("allsearch");
   EXPECT_EQ(search_key(program, parse(program, {})), (key_t{{"ties", "0"},
                                                             {"threshold", "0"},
                                                             {"all", "0"},
                                                             {"top", "0"},
-                                                            {"family", "bridgeless"}}));
-  EXPECT_EQ(search_key(program, parse(program, {"9", "--family", "blocks"})).back(),
-            (std::pair<std::string, std::string>{"family", "blocks"}));
+                                                            {"family", "bridgeless"},
+                                                            {"exhaustive", "0"}}));
+  EXPECT_EQ(search_key(program, parse(program, {"9", "--family", "blocks", "--exhaustive"})),
+            (key_t{{"ties", "0"},
+                   {"threshold", "0"},
+                   {"all", "0"},
+                   {"top", "0"},
+                   {"family", "blocks"},
+                   {"exhaustive", "1"}}));
 }
 
 TEST_P(SearchKey, RunAndOutputOptionsLeaveItAsItIs) {

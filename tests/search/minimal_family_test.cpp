@@ -169,15 +169,27 @@ search_settings settings_for(const family_case& c, win_rule rule = win_rule{-1, 
   return settings;
 }
 
-// Runs every task of a cut at `depth` in order: what they find, and their total count.
-generated run_cut(const family_case& c, const search_settings& settings, int depth, u128& count) {
+// Runs every task of a cut at `depth` in order: what they find, and what they count in all.
+generated run_cut(const family_case& c, const search_settings& settings, int depth,
+                  search_counts& counts) {
   found = {};
   vertices_found = c.n;
-  count = 0;
+  counts = {};
   const search_engine& engine = engine_of(c);
   std::vector<search_task> tasks = engine.tasks(settings, depth, std::size_t{1} << 24);
-  for (std::size_t i = 0; i < tasks.size(); i++) count += engine.run(settings, tasks[i], i);
+  for (std::size_t i = 0; i < tasks.size(); i++) {
+    const search_counts task = engine.run(settings, tasks[i], i);
+    counts.graphs += task.graphs;
+    counts.cut += task.cut;
+  }
   return found;
+}
+
+generated run_cut(const family_case& c, const search_settings& settings, int depth, u128& count) {
+  search_counts counts;
+  generated g = run_cut(c, settings, depth, counts);
+  count = counts.graphs;
+  return g;
 }
 
 class Families : public testing::TestWithParam<family_case> {};
@@ -201,7 +213,7 @@ TEST_P(Families, GiveEveryClassOnce) {
 }
 
 // Every graph's value is its pp value by definition; a rule lets through exactly the graphs that
-// beat it, and every graph is counted either way.
+// beat it, whether the search cuts what cannot win or values every graph, which it then counts.
 TEST_P(Families, ValueEveryGraph) {
   const family_case c = GetParam();
   if (c.n > 9) GTEST_SKIP() << "the definition walks every vertex set";
@@ -223,13 +235,15 @@ TEST_P(Families, ValueEveryGraph) {
     for (std::size_t i = 0; i < all.graphs.size(); i++)
       if (ties ? all.values[i] >= middle : all.values[i] > middle) winners.push_back(all.graphs[i]);
     u128 counted = 0;
-    generated some =
-        run_cut(c, settings_for(c, win_rule{static_cast<long long>(middle), ties}), 0, counted);
-    EXPECT_EQ(some.graphs, winners) << (ties ? "with ties" : "without ties");
+    search_settings rule = settings_for(c, win_rule{static_cast<long long>(middle), ties});
+    EXPECT_EQ(run_cut(c, rule, 0, counted).graphs, winners)
+        << (ties ? "with ties" : "without ties");
+    rule.exhaustive = true;
+    EXPECT_EQ(run_cut(c, rule, 0, counted).graphs, winners) << "exhaustive";
     EXPECT_EQ(counted, count);
     if (!ties) continue;
     // A floor (a list of the best graphs is kept) raises the rule to it, ties included.
-    search_settings floored = settings_for(c, win_rule{1LL << 62, false});
+    search_settings floored = settings_for(c);
     floor_value = static_cast<long long>(middle);
     floored.floor = [] { return floor_value; };
     EXPECT_EQ(run_cut(c, floored, 0, counted).graphs, winners) << "with a floor";
@@ -251,6 +265,29 @@ TEST_P(Families, CutIntoTasksInOrder) {
     generated cut = run_cut(c, settings, depth, counted);
     EXPECT_EQ(counted, count) << "depth " << depth;
     EXPECT_EQ(cut.graphs, whole.graphs) << "depth " << depth;
+  }
+}
+
+// A search that cuts what cannot win, cut into tasks at any depth, finds the same graphs in the
+// same order, and counts the same graphs valued and subtrees cut: what the walk above the tasks
+// counts, the tasks carry.
+TEST_P(Families, CutsTheSameWhereverTheTasksBegin) {
+  const family_case c = GetParam();
+  if (c.n < 5) GTEST_SKIP() << "no graph but the cycle";
+  for (const long long share : {80, 92, 100}) {
+    const long long against = static_cast<long long>(cycle_pp(c.n)) * share / 100;
+    const search_settings settings = settings_for(c, win_rule{against, true});
+    search_counts whole_counts;
+    const generated whole = run_cut(c, settings, 0, whole_counts);
+    if (c.n >= 8) {
+      EXPECT_GT(whole_counts.cut, 0U) << share << "%";
+    }
+    for (int depth = 1; depth <= 5; depth++) {
+      search_counts counts;
+      EXPECT_EQ(run_cut(c, settings, depth, counts).graphs, whole.graphs)
+          << share << "% depth " << depth;
+      EXPECT_EQ(counts, whole_counts) << share << "% depth " << depth;
+    }
   }
 }
 
@@ -299,7 +336,7 @@ TEST(Families, TasksOnTwoThreadsAsOnOne) {
     auto run_every_other = [&](std::size_t first) {
       for (std::size_t i = first; i < tasks.size(); i += 2) {
         task_finds = &finds[i];
-        counts[i] = engine.run(settings, tasks[i], i);
+        counts[i] = engine.run(settings, tasks[i], i).graphs;
       }
     };
     std::thread other(run_every_other, 1);
@@ -322,11 +359,12 @@ TEST(Families, ShowTheirCountAndStopWhenSignalled) {
   for (const char* family : {"bridgeless", "blocks"}) {
     const family_case c{family, 11};
     const search_engine& engine = engine_of(c);
-    const search_settings settings = settings_for(c, win_rule{1LL << 62, true});
+    search_settings settings = settings_for(c, win_rule{1LL << 62, true});
+    settings.exhaustive = true; // a search that cuts would cut it all
     const search_task whole{4, {}};
     task_signal signal;
     current_task_signal = &signal;
-    const u128 count = engine.run(settings, whole, 0);
+    const u128 count = engine.run(settings, whole, 0).graphs;
     EXPECT_GT(signal.counted.load(), 0U) << family;
     EXPECT_LE(signal.counted.load(), count) << family;
     signal.stop = true;

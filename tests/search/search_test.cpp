@@ -69,7 +69,7 @@ fast_result fast_run(const search_case& c, ll against, bool with_ties, bool all)
   finds.clear();
   fast_result r;
   try {
-    r.count = search_whole(*c.engine, settings);
+    r.count = search_whole(*c.engine, settings).graphs;
   } catch (const stop_search&) {
   }
   r.finds = finds;
@@ -211,7 +211,7 @@ TEST_P(Subtrees, CountsBelowEveryTaskAgree) {
       for (ll against : {1LL << 62, share}) {
         settings.rule = win_rule{against, true};
         finds.clear();
-        ASSERT_EQ(static_cast<ll>(c.engine->run(settings, tasks[i], i)), expected)
+        ASSERT_EQ(static_cast<ll>(c.engine->run(settings, tasks[i], i).graphs), expected)
             << "depth " << depth << " task " << i << " against " << against;
       }
     }
@@ -252,7 +252,7 @@ TEST(Engines, ShowTheirCountAndStopWhenSignalled) {
     const search_task whole{4, {}};
     task_signal signal;
     current_task_signal = &signal;
-    const u128 count = engine.run(settings, whole, 0);
+    const u128 count = engine.run(settings, whole, 0).graphs;
     EXPECT_GT(signal.counted.load(), 0U) << program;
     EXPECT_LE(signal.counted.load(), count) << program;
     signal.stop = true;
