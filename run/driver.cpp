@@ -112,9 +112,14 @@ int run_whole(const program_description& program, search_settings settings, run_
   };
   if (winners.best.keep) settings.floor = [&winners] { return floor_of(winners); };
   try {
-    run.graphs = run.options.reference ? straightforward_search(run.n, settings.rule,
-                                                                settings.on_find, program.reference)
-                                       : search_whole(engine_of(program, run.options), settings).graphs;
+    if (run.options.reference) {
+      run.graphs =
+          straightforward_search(run.n, settings.rule, settings.on_find, program.reference);
+    } else {
+      const search_counts counts = search_whole(engine_of(program, run.options), settings);
+      run.graphs = counts.graphs;
+      run.cut = counts.cut;
+    }
     finish_collecting(winners);
   } catch (const search_stopped&) {
     if (!winners.first) throw;
@@ -161,16 +166,12 @@ int run(int argc, char** argv, const program_description& program) {
   options.threshold = options.threshold.value_or(every_graph ? -1 : run.cyclepp);
   if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
-               options.all, threads_asked(options));
-  search_settings settings;
-  settings.n = run.n;
-  settings.rule = run.rule();
+               options.all, threads_asked(options), family_of(program, options));
+  search_settings settings = settings_of(program, options, run.n);
   settings.table_bytes = table_budget =
       table_budget_of(engine_of(program, options), options, run.n, lists_classes(options));
   settings.reuse = settings.table_bytes > 0;
   settings.on_table_full = warn_table_full;
-  settings.order_matters = lists_classes(options);
-  settings.exhaustive = options.exhaustive;
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
     const estimate e = estimate_run(
@@ -184,7 +185,11 @@ int run(int argc, char** argv, const program_description& program) {
       write_estimate(e, program.name, run.n, per_part, threads);
     return exit_ok;
   }
-  if (uses_tasks(options)) return run_tasks(program, settings, run);
+  // allsearch's lists take in the supergraphs of each task's winners at the task's end: the run
+  // goes by the same tasks however it is run, so that it lists the same.
+  if (uses_tasks(options) ||
+      (program.top_over_supergraphs && (options.top || lists_supergraphs(options, true))))
+    return run_tasks(program, settings, run);
   write_fixed_line(first_line(run.cyclepp), options);
   return run_whole(program, settings, run);
 }

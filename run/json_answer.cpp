@@ -29,6 +29,7 @@ struct asked {
   bool all = false;
   std::optional<int> threads;
   std::chrono::steady_clock::time_point started;
+  std::string family; // allsearch's, or "" for the ear searches
 };
 asked run;
 json listed = json::array();
@@ -48,7 +49,7 @@ json percent_of(u128 pp) {
   return json::parse(text);
 }
 
-void write_document(json found, json count) {
+void write_document(json found, json count, json cut) {
   json document;
   document["program"] = run.program;
   document["version"] = release_version;
@@ -59,7 +60,9 @@ void write_document(json found, json count) {
   document["ties"] = run.ties;
   document["top"] = run.top ? json(run.top) : json(nullptr);
   document["all"] = run.all;
+  document["family"] = run.family.empty() ? json(nullptr) : json(run.family);
   document["count"] = std::move(count);
+  document["cut"] = std::move(cut);
   document["found"] = std::move(found);
   document["list"] = std::move(listed);
   document["elapsed_seconds"] = nullptr;
@@ -76,9 +79,11 @@ void write_document(json found, json count) {
 } // namespace
 
 void json_start(const std::string& program, int n, long long cyclepp, long long threshold,
-                bool ties, std::size_t top, bool all, std::optional<int> threads) {
+                bool ties, std::size_t top, bool all, std::optional<int> threads,
+                const std::string& family) {
   run = asked{
-      program, n, cyclepp, threshold, ties, top, all, threads, std::chrono::steady_clock::now()};
+      program, n, cyclepp, threshold, ties, top, all, threads, std::chrono::steady_clock::now(),
+      family};
   listed = json::array();
 }
 
@@ -100,11 +105,12 @@ void json_write_found(u128 pp, const mask* rows) {
   }
   // A graph that beats the threshold stops the search wherever it is met, so the count so far
   // would differ between one thread and many.
-  write_document(std::move(found), nullptr);
+  write_document(std::move(found), nullptr, nullptr);
 }
 
-void json_write_done(u128 count) {
-  write_document(nullptr, whole(count));
+void json_write_done(u128 count, u128 cut) {
+  // Only allsearch cuts what it counts: the ear searches count every completed graph.
+  write_document(nullptr, whole(count), run.family.empty() ? json(nullptr) : whole(cut));
 }
 
 void json_write_estimate(const estimate& e, double per_part, int threads) {

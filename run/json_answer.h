@@ -8,18 +8,20 @@
 #include "bits.h"
 
 // Starts the document and its clock: the run's n and cycle value, what the run was asked (the
-// threshold -1 for none, ties, --top K or 0, --all: so that a document leads back to its command
-// line) and on how many threads it runs (none for a merge, whose parts ran elsewhere).
+// threshold -1 for none, ties, --top K or 0, --all, allsearch's family: so that a document leads
+// back to its command line) and on how many threads it runs (none for a merge, whose parts ran
+// elsewhere). A run with a family (allsearch) also reports the subtrees it cut.
 void json_start(const std::string& program, int n, long long cyclepp, long long threshold,
-                bool ties, std::size_t top, bool all, std::optional<int> threads);
+                bool ties, std::size_t top, bool all, std::optional<int> threads,
+                const std::string& family = "");
 
 // Adds a class of the --all or --top list, its canonical rows on the run's n vertices.
 void json_list(u128 pp, const mask* canonical);
 
 // Writes the document of a run that ended at a found graph, its rows numbered as the search
-// built it, or one that ended with `count` completed graphs.
+// built it, or one that ended with `count` completed graphs and `cut` subtrees cut.
 void json_write_found(u128 pp, const mask* rows);
-void json_write_done(u128 count);
+void json_write_done(u128 count, u128 cut);
 
 // Writes the document of --estimate, with the parts for `per_part` seconds each on `threads`
 // threads.

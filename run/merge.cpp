@@ -12,6 +12,7 @@
 #include "run_state.h"
 #include "runner.h"
 #include "version.h"
+#include "winners.h"
 #include "workspace.h"
 
 namespace {
@@ -26,6 +27,7 @@ run_options listing_of(const part_header& header, run_options options) {
   std::optional<u128> top = parse_decimal(key_value(header, "top"));
   options.top = top && *top <= 10000 ? static_cast<std::size_t>(*top) : 0;
   options.blocks = key_value(header, "family") == "blocks";
+  options.exhaustive = key_value(header, "exhaustive") == "1";
   return options;
 }
 
@@ -148,10 +150,9 @@ int merge_parts(const program_description& program, const run_options& options) 
   check_complete(parts);
   // The task list is a function of the program and n: a header whose count differs was not
   // written for that n by this build.
-  search_settings settings;
-  settings.n = header.n;
+  const run_options listing = listing_of(header, options);
   const std::size_t cut =
-      task_list(engine_of(program, listing_of(header, options)), settings).size();
+      task_list(engine_of(program, listing), settings_of(program, listing, header.n)).size();
   if (cut != header.tasks)
     exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
                               " tasks, but this build cuts " + program.name +
@@ -180,9 +181,15 @@ int merge_parts(const program_description& program, const run_options& options) 
     if (!all && results[t]->found && first == no_task) first = t;
   }
   u128 total = 0;
-  for (std::uint64_t t = 0; t < count; t++)
+  std::size_t listed = 0;
+  for (std::uint64_t t = 0; t < count; t++) {
     if (results[t] && (total += results[t]->count) < results[t]->count)
       exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
+    if (results[t]) listed += results[t]->winners.size();
+  }
+  // The parts ran the same checks; a run of them all would have stopped here.
+  if (lists_supergraphs(shown, program.top_over_supergraphs) && listed > most_listed_supergraphs)
+    exit_with(exit_usage, too_many_listed_text());
 
   run_state run;
   run.options = shown;
@@ -190,7 +197,7 @@ int merge_parts(const program_description& program, const run_options& options) 
   run.cyclepp = cycle_value(header.n);
   if (shown.json)
     json_start(program.name, run.n, run.cyclepp, *shown.threshold, shown.ties, shown.top, shown.all,
-               std::nullopt);
+               std::nullopt, family_of(program, shown));
   write_fixed_line(first_line(run.cyclepp), shown);
   if (first != no_task) {
     write_graph_report(results[first]->pp, results[first]->rows.data(), run.n, report_form(shown));

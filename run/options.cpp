@@ -483,6 +483,12 @@ std::vector<std::pair<std::string, std::string>> search_key(const program_descri
   return key;
 }
 
+std::string family_of(const program_description& program, const run_options& options) {
+  for (const auto& [name, value] : search_key(program, options))
+    if (name == "family") return value;
+  return "";
+}
+
 std::string resolve_threshold(run_options& options, long long cycle) {
   if (!options.share) return "";
   // The threshold x = cycle * share / (100 * scale); a pp value beats it when pp > floor(x), and

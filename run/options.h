@@ -139,6 +139,9 @@ run_options parse_options(int argc, char** argv, const program_description& prog
 std::vector<std::pair<std::string, std::string>> search_key(const program_description& program,
                                                             const run_options& options);
 
+// allsearch's family as its key records it, or "" for a program without one.
+std::string family_of(const program_description& program, const run_options& options);
+
 // Sets the threshold from --threshold P% and the cycle's value: the largest value a graph must
 // exceed (or, with ties, the least it must reach) to beat P% of it, exact in integers. Returns a
 // complaint when it does not fit 63 bits, or "".

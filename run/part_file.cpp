@@ -170,6 +170,8 @@ std::string task_line(std::uint64_t index, const task_result& r, bool all, int n
   } else {
     text << " -";
   }
+  // Only a search that cuts has subtrees cut to record.
+  if (r.cut) text << " c " << decimal(r.cut);
   return text.str();
 }
 
@@ -207,5 +209,10 @@ bool parse_task_line(const std::string& line, bool all, int n, std::uint64_t& in
   } else if (kind != "-") {
     return false;
   }
+  if (!(in >> extra)) return true;
+  std::string cut;
+  std::optional<u128> value;
+  if (extra != "c" || !(in >> cut) || !(value = parse_decimal(cut))) return false;
+  r.cut = *value;
   return !(in >> extra);
 }

@@ -13,6 +13,7 @@ struct run_state {
   int n = 0;
   long long cyclepp = 0; // the n-cycle's pp value, of the first line
   u128 graphs = 0;       // completed graphs counted, of the closing line
+  u128 cut = 0;          // subtrees cut because nothing in them could win (allsearch)
   std::string command;   // the command line as given, quoted for a shell: what resumes the run
 
   // What a completed graph must beat.

@@ -31,6 +31,7 @@
 #include "output.h"
 #include "program.h"
 #include "progress.h"
+#include "supergraphs.h"
 #include "threads.h"
 #include "version.h"
 #include "winners.h"
@@ -73,6 +74,7 @@ struct shared_run {
   int running = 0;
   bool failed = false;   // a task failed
   std::string failure{}; // the first that failed, and why
+  bool too_many = false; // --all with supergraphs found more than it may list
 };
 
 // Runs task t with a collector of its own: its count and what it keeps of its winners. Throws
@@ -149,6 +151,10 @@ void work(shared_run& run, worker_state& self) {
   current_task_signal = &self.signal;
   try {
     work_through(run, self);
+  } catch (const too_many_listed&) {
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.too_many = true;
+    run.cancel_beyond = 0;
   } catch (const std::exception& e) {
     record_failure(run, self.current.load(), e.what());
   }
@@ -200,6 +206,7 @@ struct writer_state {
   u128 graphs = 0;         // completed graphs of the finished tasks, recorded ones too
   std::size_t done = 0;    // tasks of this process finished
   std::size_t written = 0; // task lines of the part result
+  std::size_t listed = 0;  // with --all of supergraphs: the classes the tasks listed
   best_list best;          // with --top: the best classes of the finished tasks
   winner_printer printer;
   // --progress: an estimate of what was left when the run began, in which each finished task's
@@ -239,6 +246,12 @@ void record_batch(std::deque<std::pair<std::uint64_t, task_result>>& batch, shar
       run.finished_floor.store(floor_of(w.best), std::memory_order_relaxed);
     }
     lines += sealed(task_line(t, r, all, run.n));
+    if (lists_supergraphs(run.options, run.supergraphs) &&
+        (w.listed += r.winners.size()) > most_listed_supergraphs) {
+      std::lock_guard<std::mutex> hold(run.lock);
+      run.too_many = true;
+      run.cancel_beyond = 0;
+    }
     w.graphs += r.count;
     w.done++;
     if (!w.expected.per_task.empty())
@@ -272,7 +285,7 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
     batch.swap(run.finished);
     bool stopped = run.running == 0;
     // A failed task ends the run: the others are called off.
-    if (run.failed)
+    if (run.failed || run.too_many)
       for (worker_state& worker : workers) worker.signal.stop = true;
     // Read with the batch: a task's graphs are either in it or in its worker's count.
     u128 running = 0;
@@ -281,7 +294,9 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
     hold.unlock();
     record_batch(batch, run, workers, checkpoint, results, w);
     note_saved(w.done);
-    if (options.all && !options.part) print_winners(w.printer, results, run.n, style);
+    // A listing of supergraphs waits for the end: it may yet prove too long to hold.
+    if (options.all && !options.part && !lists_supergraphs(options, run.supergraphs))
+      print_winners(w.printer, results, run.n, style);
     if (options.progress)
       progress_update(w.graphs + running, w.expected_now,
                       cycle_in_progress(run.tasks, run.mine, results), w.done, run.mine.size());
@@ -291,6 +306,19 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
 }
 
 } // namespace
+
+search_settings settings_of(const program_description& program, const run_options& options, int n) {
+  search_settings settings;
+  settings.n = n;
+  settings.rule = win_rule{options.threshold.value_or(-1), options.ties};
+  settings.order_matters = lists_classes(options);
+  settings.exhaustive = options.exhaustive;
+  // A list of the K best over every bridgeless graph ends at least as high as the K-th best of
+  // the cycle and its supergraphs.
+  if (program.top_over_supergraphs && options.top && !options.exhaustive)
+    settings.cut_floor = cycle_family_floor(n, options.top, settings.rule);
+  return settings;
+}
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
   // Beyond twice the target, handing the tasks out would cost more than it balances.
@@ -333,7 +361,7 @@ int finish_listing(const run_state& run, const std::vector<graph_class>& best) {
   for (const graph_class& c : best) list_class(text, c.first, c.second.data(), run.n, style);
   write_out(text);
   if (run.options.json)
-    json_write_done(run.graphs);
+    json_write_done(run.graphs, run.cut);
   else
     write_fixed_line(closing_line(run.graphs), run.options);
   flush_out();
@@ -341,8 +369,8 @@ int finish_listing(const run_state& run, const std::vector<graph_class>& best) {
 }
 
 int finish_with_counts(run_state& run, const std::vector<std::optional<task_result>>& results) {
-  run.graphs = 0;
-  for (const auto& r : results) run.graphs += r->count;
+  run.graphs = run.cut = 0;
+  for (const auto& r : results) run.graphs += r->count, run.cut += r->cut;
   std::vector<graph_class> best;
   if (run.options.top) {
     std::vector<const std::vector<graph_class>*> lists;
@@ -424,6 +452,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   if (shared.failed)
     exit_with(exit_failure,
               shared.failure.empty() ? "a task failed: out of memory" : shared.failure);
+  if (shared.too_many) exit_with(exit_usage, too_many_listed_text());
   const bool found = !all && shared.cancel_beyond.load() != no_task;
   if (options.progress) progress_finish(w.graphs, found);
 
@@ -437,6 +466,8 @@ int run_tasks(const program_description& program, const search_settings& setting
     write_graph_report(first.pp, first.rows.data(), run.n, report_form(options));
     return exit_ok;
   }
+  if (lists_supergraphs(options, program.top_over_supergraphs))
+    print_winners(w.printer, results, run.n, style_of(options, static_cast<u128>(run.cyclepp)));
   return finish_with_counts(run, results);
 }
 

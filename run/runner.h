@@ -19,8 +19,12 @@ struct program_description;
 // writes its output; returns the process status.
 int run_tasks(const program_description& program, const search_settings& settings, run_state& run);
 
+// What the search of a run is told, as the options (their threshold resolved) say: n, the rule,
+// whether it lists, and for allsearch whether it cuts and against what.
+search_settings settings_of(const program_description& program, const run_options& options, int n);
+
 // The run's task list: the graphs at the smallest depth below the start cycles that gives about a
-// thousand tasks. It depends only on the engine and n.
+// thousand tasks. It depends only on the engine, n and the search options.
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings);
 
 // The header of the run's part results and checkpoint.

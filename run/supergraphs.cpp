@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "best.h"
 #include "packing.h"
 
 namespace {
@@ -43,4 +44,23 @@ void visit_supergraphs(const mask* rows, int n, const std::function<bool(u128)>&
     for (int v = u + 1; v < n; v++)
       if (!((graph[u] >> v) & 1U)) absent.push_back({u, v});
   grow(graph.data(), n, absent, 0, matters, visit);
+}
+
+long long cycle_family_floor(int n, std::size_t k, const win_rule& rule) {
+  if (n < 3) return -1;
+  std::vector<mask> cycle(static_cast<std::size_t>(n), 0);
+  lay_cycle_rows(cycle.data(), n);
+  best_list best;
+  best.keep = k;
+  const u128 pp = pack_value(cycle.data(), n);
+  if (!rule.wins(pp)) return -1;
+  offer(best, pp, cycle.data(), n);
+  // A supergraph below the K-th best so far cannot enter the list, nor can its own supergraphs.
+  const auto matters = [&](u128 value) {
+    const long long floor = floor_of(best);
+    return rule.wins(value) && (floor < 0 || value >= static_cast<u128>(floor));
+  };
+  visit_supergraphs(cycle.data(), n, matters,
+                    [&](u128 value, const mask* rows) { offer(best, value, rows, n); });
+  return floor_of(best);
 }

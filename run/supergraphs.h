@@ -14,3 +14,8 @@
 // are made. matters must never pass a value that a larger value fails.
 void visit_supergraphs(const mask* rows, int n, const std::function<bool(u128 pp)>& matters,
                        const find_handler& visit);
+
+// The K-th best pp value among the classes of the n-cycle and its supergraphs that win `rule`,
+// or -1 when fewer than K do: every list of the K best bridgeless graphs (or blocks) reaches it,
+// so a search for that list may cut what cannot.
+long long cycle_family_floor(int n, std::size_t k, const win_rule& rule);

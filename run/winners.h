@@ -14,6 +14,7 @@
 
 struct winner_collector {
   int n = 0;
+  win_rule rule;                    // what a graph must beat to be listed
   bool all = false;                 // --all
   best_list best;                   // --top: best.keep = K (0: no list)
   std::vector<graph_class> listed;  // --all: the classes in the order first met
@@ -22,15 +23,31 @@ struct winner_collector {
   // --top of allsearch: every graph made by adding edges to a winner is ranked too, as far as it
   // can still enter the list: above its own K-th best once it is full (an equal value comes
   // later and loses the tie), and at least `outside_floor` (the K-th best of other, finished
-  // tasks, which an equal value of an earlier task still beats; null for none).
+  // tasks, which an equal value of an earlier task still beats; null for none). --all of
+  // allsearch with a threshold lists every such graph that wins, after the winners themselves.
   bool with_supergraphs = false;
   std::function<long long()> outside_floor;
   std::vector<graph_class> pending; // winners whose supergraphs are still to be ranked
 };
 
-// A collector for a search on n vertices as the options ask; `supergraphs`: the program ranks
-// the supergraphs of its winners with --top.
+// A collector for a search on n vertices as the options ask (their threshold resolved);
+// `supergraphs`: the program ranks the supergraphs of its winners with --top, and lists them with
+// --all and a threshold.
 winner_collector collector_for(const run_options& options, int n, bool supergraphs);
+
+// Whether --all lists the supergraphs of the winners: for such a program, with a threshold (or
+// --ties); --all alone lists every graph the search makes.
+bool lists_supergraphs(const run_options& options, bool supergraphs);
+
+// Most graphs --all lists with supergraphs: a threshold that lets through more is refused once
+// the run has found them, before any is written.
+constexpr std::size_t most_listed_supergraphs = 1000000;
+
+// Thrown when the listed graphs pass most_listed_supergraphs.
+struct too_many_listed {};
+
+// Why such a run lists nothing.
+std::string too_many_listed_text();
 
 // Takes a winning graph. With --all, returns whether its class is new (the last of `listed`);
 // with --top, whether the list changed. Without a list it keeps the graph and throws

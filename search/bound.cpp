@@ -204,6 +204,10 @@ bool narrow_wins(const win_rule& rule, std::uint64_t pp) {
 } // namespace
 
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
+  if (b.narrow) {
+    const narrow_factors& f = narrow[s];
+    return ear_value<std::uint64_t>(b, s, j, k, [&f](int blocked) { return f.weight[blocked]; });
+  }
   return ear_value<u128>(b, s, j, k, [s](int blocked) { return ear_weight(s, blocked); });
 }
 

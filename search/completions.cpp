@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "packing.h"
 
@@ -92,6 +93,32 @@ struct shares {
   double free, beside;
 };
 
+// tau(t, beside) / tau(t, free) and tau(t, in) / tau(t, free) to the power r, for r up to 64 and
+// t up to the table's size (beyond it the ratios stay those of its last row).
+struct ratio_powers {
+  double beside[65][tree_table_size + 1], in[65][tree_table_size + 1];
+};
+const ratio_powers& powers() {
+  static const ratio_powers table = [] {
+    ratio_powers p{};
+    for (int t = 1; t <= tree_table_size; t++) {
+      const tree_weights& w = tree_table[static_cast<std::size_t>(t - 1)];
+      const double free = static_cast<double>(w.free);
+      for (int r = 1; r <= 64; r++) {
+        p.beside[r][t] = std::pow(static_cast<double>(w.beside) / free, r);
+        p.in[r][t] = std::pow(static_cast<double>(w.in) / free, r);
+      }
+    }
+    return p;
+  }();
+  return table;
+}
+
+// A part of the packings, as a double: most fit 64 bits, whose conversion is one instruction.
+double real(u128 x) {
+  return x >> 64 ? static_cast<double>(x) : static_cast<double>(static_cast<std::uint64_t>(x));
+}
+
 } // namespace
 
 tree_weights tree_weight(int t) {
@@ -102,14 +129,13 @@ tree_weights tree_weight(int t) {
 }
 
 double completion_bound(const packing_parts& parts, int left) {
-  const double pp = static_cast<double>(parts.pp);
+  const double pp = real(parts.pp);
   // Only vertices that no other beats in both shares can give phi its maximum: the sum in phi
   // grows with the free and the beside share alike (tau is largest free, then beside).
   shares front[64];
   int size = 0;
   for (int a = 0; a < parts.m; a++) {
-    const shares s{static_cast<double>(parts.avoid_near[a]) / pp,
-                   static_cast<double>(parts.avoid[a] - parts.avoid_near[a]) / pp};
+    const shares s{real(parts.avoid_near[a]) / pp, real(parts.avoid[a] - parts.avoid_near[a]) / pp};
     bool beaten = false;
     for (int i = 0; i < size && !beaten; i++)
       beaten = front[i].free >= s.free && front[i].beside >= s.beside;
@@ -121,12 +147,12 @@ double completion_bound(const packing_parts& parts, int left) {
     size = kept;
   }
   const double r = left;
+  const ratio_powers& p = powers();
   double phi[65], best[65];
   for (int t = 1; t <= left; t++) {
-    const tree_weights w = tree_weight(t);
-    const double free = static_cast<double>(w.free);
-    const double beside = std::pow(static_cast<double>(w.beside) / free, r);
-    const double in = std::pow(static_cast<double>(w.in) / free, r);
+    const int row = std::min(t, tree_table_size);
+    const double free = real(tree_weight(t).free);
+    const double beside = p.beside[left][row], in = p.in[left][row];
     double mean = 0;
     for (int i = 0; i < size; i++)
       mean = std::max(mean, front[i].free + front[i].beside * beside +

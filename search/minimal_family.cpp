@@ -479,19 +479,16 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         // Valued before it is laid: most children cannot win and are never made.
         const u128 value = child_value(st, b, m, s, j, k);
         const bool completed = s == room;
+        // Only what is fixed for the run decides what is laid: which child is first kept decides
+        // when the orbits are asked, and so which pairs are valued and counted.
         if (completed) {
           counts.graphs++;
-          if (!rule_now(*st.settings).wins(value) || !rule.wins(value)) continue;
+          if (!rule.wins(value)) continue;
         } else if (!rule.wins(value * power_of_three(room - s))) {
           counts.cut++;
           continue;
         }
         lay_ear_rows(st.adj, m, s, j, k, true);
-        if (!completed && !completions_may_win(st.adj, m + s, room - s, rule)) {
-          counts.cut++;
-          lay_ear_rows(st.adj, m, s, j, k, false);
-          continue;
-        }
         bool keep = canonical_ear(st, m, s, j, k);
         if (keep && !orbits_known) {
           pair_orbit_leaders(st.adj, m, leaders); // reads the vertices below m only
@@ -501,11 +498,17 @@ void grow_cutting(search_state& st, int m, bool bounded) {
             break;
           }
         }
+        // The bound of a kept child by its own packings: their count grows with its size, the
+        // check of the chains hardly, so this comes after.
+        if (keep && !completed && !completions_may_win(st.adj, m + s, room - s, rule)) {
+          counts.cut++;
+          keep = false;
+        }
         const ear_step step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
                             static_cast<std::int8_t>(k)};
         if (keep && !taken_as_task(st, completed, step)) {
           if (completed) {
-            st.settings->on_find(value, st.adj);
+            if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);
           } else {
             if (st.tasks) st.tasks->path.ears.push_back(step);
             grow_cutting(st, m + s, true);

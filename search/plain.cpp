@@ -318,7 +318,8 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   });
 }
 
-search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t index) {
+search_counts run_task(const search_settings& settings, const search_task& task,
+                       std::uint64_t index) {
   search_state& st = fresh_state(settings);
   if (settings.reuse) {
     st.table = &table;

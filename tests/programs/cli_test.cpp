@@ -122,24 +122,25 @@ TEST_P(EachProgram, AllWithTiesListsTheBowtieThenK23) {
   ASSERT_EQ(lines[1].substr(0, 4), "112 ");
   ASSERT_EQ(lines[2].substr(0, 4), "112 ");
   if (GetParam() == "allsearch") {
-    // Every minimal graph on 5 vertices ties: the two, then the 5-cycle, generated last.
-    ASSERT_EQ(lines.size(), 5U) << r.out;
-    const std::vector<mask> cycle = {0b10010, 0b00101, 0b01010, 0b10100, 0b01001};
-    std::vector<mask> canonical_cycle(5);
-    canonical_rows(cycle.data(), 5, canonical_cycle.data());
-    EXPECT_EQ(lines[3], "112 " + graph6_of(canonical_cycle.data(), 5));
-    EXPECT_EQ(lines[4], "Mame 3 grafov.");
-    lines.erase(lines.begin() + 3);
-    std::vector<std::string> two = {lines[1].substr(4), lines[2].substr(4)};
-    std::sort(two.begin(), two.end());
-    std::vector<std::string> expected = {graph6_of(bowtie.data(), 5), graph6_of(k23.data(), 5)};
-    for (std::string& g : expected) {
+    // allsearch lists every bridgeless graph that ties, minimal or not, and on 5 vertices all
+    // eleven do (each has diameter 2, so its packings are the empty set and the single
+    // vertices): the bowtie first (the first start cycle's), K23 and the 5-cycle among them.
+    ASSERT_EQ(lines.size(), 13U) << r.out;
+    auto canonical_of = [](const std::vector<mask>& rows) {
       std::vector<mask> canonical(5);
-      canonical_rows(decode_graph6(g).data(), 5, canonical.data());
-      g = graph6_of(canonical.data(), 5);
+      canonical_rows(rows.data(), 5, canonical.data());
+      return graph6_of(canonical.data(), 5);
+    };
+    std::set<std::string> classes;
+    for (std::size_t i = 1; i < 12; i++) {
+      EXPECT_EQ(lines[i].substr(0, 4), "112 ") << lines[i];
+      classes.insert(lines[i].substr(4));
     }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(two, expected);
+    EXPECT_EQ(classes.size(), 11U) << r.out;
+    EXPECT_EQ(lines[1], "112 " + canonical_of(bowtie));
+    EXPECT_EQ(classes.count(canonical_of(k23)), 1U) << r.out;
+    EXPECT_EQ(classes.count(canonical_of({0b10010, 0b00101, 0b01010, 0b10100, 0b01001})), 1U);
+    EXPECT_TRUE(std::regex_match(lines[12], std::regex("Mame [0-9]+ grafov."))) << lines[12];
     return;
   }
   ASSERT_EQ(lines.size(), 4U) << r.out;
@@ -181,9 +182,12 @@ TEST_P(EachProgram, WriteErrorsEndWithStatusOneAndAClosedReaderQuietly) {
   // (plainsearch 11: 1.1 MB; the ordered searches list far fewer classes, 88 KB at n = 13), so
   // a write must fail whatever the timing.
   // It ends quietly, killed by SIGPIPE as the standard tools are (the shell's status 141).
-  const std::string n = GetParam() == "plainsearch" ? "11" : "13";
-  program_result closed =
-      run_shell(path + " " + n + " --all --threshold 0 | head -c 1 > /dev/null");
+  // allsearch lists every minimal graph with --all alone (230 KB at n = 14); with a threshold it
+  // would list every bridgeless graph above it, and only at the end.
+  const std::string listing = GetParam() == "plainsearch" ? "11 --all --threshold 0"
+                              : GetParam() == "allsearch" ? "14 --all"
+                                                          : "13 --all --threshold 0";
+  program_result closed = run_shell(path + " " + listing + " | head -c 1 > /dev/null");
   EXPECT_EQ(closed.status, 128 + SIGPIPE);
   EXPECT_EQ(closed.err, "");
 }

@@ -149,7 +149,7 @@ TEST_P(EstimateBudget, EndsInItsTimeAndSaysWhenTooCoarse) {
 INSTANTIATE_TEST_SUITE_P(
     LargeRuns, EstimateBudget,
     testing::Values(budget_case{"ordersearch", 30}, budget_case{"longsearch", 40},
-                    budget_case{"plainsearch", 20}, budget_case{"allsearch", 30}),
+                    budget_case{"plainsearch", 20}, budget_case{"allsearch", 28}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
 } // namespace

@@ -99,6 +99,7 @@ std::vector<mask> ear_graph() {
 
 void expect_same(const task_result& a, const task_result& b) {
   EXPECT_TRUE(a.count == b.count);
+  EXPECT_TRUE(a.cut == b.cut);
   EXPECT_EQ(a.found, b.found);
   EXPECT_TRUE(a.pp == b.pp);
   EXPECT_EQ(a.rows, b.rows);
@@ -126,6 +127,7 @@ TEST_P(TaskLine, ReadsBackAsWritten) {
   std::uint64_t index = no_task;
   task_result read;
   read.count = 99; // every field is set by the reading
+  read.cut = 99;
   read.found = true;
   ASSERT_TRUE(parse_task_line(line, c.all, 12, index, read)) << line;
   EXPECT_EQ(index, c.index);
@@ -154,6 +156,11 @@ task_result listed(u128 count, std::vector<std::pair<u128, std::vector<mask>>> w
   return r;
 }
 
+task_result with_cut(task_result r, u128 cut) {
+  r.cut = cut;
+  return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TaskLine,
     testing::Values(task_case{"count", 17, counted(32979), false, "t 17 32979 -"},
@@ -166,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "all_winners", 5,
                         listed(9, {{93000, ear_graph()}, {92929, rows_of(12, cycle_edges(0, 12))}}),
                         true, "t 5 9 a 2 93000 KhCGGC@_K??` 92929 KhCGGC@?G?o@"},
-                    task_case{"all_no_winner", 6, counted(4), true, "t 6 4 a 0"}),
+                    task_case{"all_no_winner", 6, counted(4), true, "t 6 4 a 0"},
+                    // A search that cuts records the subtrees it cut.
+                    task_case{"cut", 7, with_cut(counted(12), 345), false, "t 7 12 - c 345"},
+                    task_case{"all_cut", 8, with_cut(listed(3, {{93000, ear_graph()}}), 6), true,
+                              "t 8 3 a 1 93000 KhCGGC@_K??` c 6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct refused_line {
@@ -196,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
         refused_line{"graph_of_other_n", "t 1 5 f 112 Dhc", false},
         refused_line{"graph_not_graph6", "t 1 5 f 112 K!!!!!!!!!!!", false},
         refused_line{"winners_short_of_their_number", "t 1 5 a 2 112 KhCGGC@?G?o@", true},
-        refused_line{"winners_beyond_their_number", "t 1 5 a 0 92929 KhCGGC@?G?o@", true}),
+        refused_line{"winners_beyond_their_number", "t 1 5 a 0 92929 KhCGGC@?G?o@", true},
+        refused_line{"cut_without_number", "t 1 5 - c", false},
+        refused_line{"cut_not_a_number", "t 1 5 - c many", false},
+        refused_line{"text_after_cut", "t 1 5 - c 3 more", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Seal, ReadsBackAndKnowsEveryChangedByte) {
