@@ -151,8 +151,9 @@ int merge_parts(const program_description& program, const run_options& options) 
   // The task list is a function of the program and n: a header whose count differs was not
   // written for that n by this build.
   const run_options listing = listing_of(header, options);
-  const std::size_t cut =
-      task_list(engine_of(program, listing), settings_of(program, listing, header.n)).size();
+  const std::vector<search_task> tasks =
+      task_list(engine_of(program, listing), settings_of(program, listing, header.n));
+  const std::size_t cut = tasks.size();
   if (cut != header.tasks)
     exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
                               " tasks, but this build cuts " + program.name +
@@ -195,6 +196,7 @@ int merge_parts(const program_description& program, const run_options& options) 
   run.options = shown;
   run.n = header.n;
   run.cyclepp = cycle_value(header.n);
+  run.listed = listed_counts(tasks);
   if (shown.json)
     json_start(program.name, run.n, run.cyclepp, *shown.threshold, shown.ties, shown.top, shown.all,
                std::nullopt, family_of(program, shown));

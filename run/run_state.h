@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bits.h"
+#include "contract.h"
 #include "options.h"
 
 struct run_state {
@@ -14,6 +15,7 @@ struct run_state {
   long long cyclepp = 0; // the n-cycle's pp value, of the first line
   u128 graphs = 0;       // completed graphs counted, of the closing line
   u128 cut = 0;          // subtrees cut because nothing in them could win (allsearch)
+  search_counts listed;  // what the walk that cut the run into tasks counted (see search_task)
   std::string command;   // the command line as given, quoted for a shell: what resumes the run
 
   // What a completed graph must beat.

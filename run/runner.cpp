@@ -21,6 +21,7 @@
 #include <sched.h>
 #include <thread>
 
+#include "balance.h"
 #include "best.h"
 #include "checkpoint.h"
 #include "estimate.h"
@@ -42,6 +43,10 @@ namespace {
 // Enough tasks that the largest is a small share of the run, few enough that handing them out
 // costs little: with about a thousand, -j 1 runs within about 3 % of the plain search.
 constexpr int task_target = 1000;
+
+// The coarse cut that balanced tasks start from: its walks are long, and a start cycle's too
+// long and too uneven to tell much.
+constexpr int coarse_target = 100;
 
 // Seconds of CPU time --progress spends at most on its first estimate of the run's size (past
 // thirty small tasks; it stops sooner at a standard error of 5 % or a twentieth of the run).
@@ -321,8 +326,23 @@ search_settings settings_of(const program_description& program, const run_option
 }
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
+  // An engine that can split its tasks starts from a coarse cut and splits the largest tasks
+  // until none holds much of the run.
+  if (engine.split)
+    return balanced(engine, settings,
+                    cut_search(engine, settings, coarse_target, 2 * coarse_target),
+                    balance_limits{});
   // Beyond twice the target, handing the tasks out would cost more than it balances.
   return cut_search(engine, settings, task_target, 2 * task_target);
+}
+
+search_counts listed_counts(const std::vector<search_task>& tasks) {
+  search_counts listed;
+  for (const search_task& t : tasks) {
+    listed.graphs += t.before.graphs;
+    listed.cut += t.before.cut;
+  }
+  return listed;
 }
 
 part_header header_of(const program_description& program, const run_state& run, std::size_t tasks) {
@@ -369,7 +389,8 @@ int finish_listing(const run_state& run, const std::vector<graph_class>& best) {
 }
 
 int finish_with_counts(run_state& run, const std::vector<std::optional<task_result>>& results) {
-  run.graphs = run.cut = 0;
+  run.graphs = run.listed.graphs;
+  run.cut = run.listed.cut;
   for (const auto& r : results) run.graphs += r->count, run.cut += r->cut;
   std::vector<graph_class> best;
   if (run.options.top) {
@@ -388,6 +409,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool part = options.part.has_value();
   if (engine.prepare) engine.prepare(settings);
   const std::vector<search_task> tasks = task_list(engine, settings);
+  run.listed = listed_counts(tasks);
   // A part beyond the task count would hold no task: refused before anything is written.
   if (part && static_cast<std::size_t>(options.part->second) > tasks.size())
     exit_with(exit_usage, "--part I/M: M can be at most the run's task count, " +
@@ -415,6 +437,8 @@ int run_tasks(const program_description& program, const search_settings& setting
   writer_state w;
   w.best.keep = options.top;
   if (part) w.written = write_part_opening(header, mine, results, all, run.n);
+  w.graphs = run.listed.graphs; // counted when the tasks were listed
+
   for (std::uint64_t t : mine)
     if (results[t]) w.graphs += results[t]->count, w.done++;
   if (options.progress) start_progress(engine, settings, tasks, mine, results, w);

@@ -23,6 +23,9 @@ int run_tasks(const program_description& program, const search_settings& setting
 // whether it lists, and for allsearch whether it cuts and against what.
 search_settings settings_of(const program_description& program, const run_options& options, int n);
 
+// What the walk that made the task list counted on its way, which no task counts.
+search_counts listed_counts(const std::vector<search_task>& tasks);
+
 // The run's task list: the graphs at the smallest depth below the start cycles that gives about a
 // thousand tasks. It depends only on the engine, n and the search options.
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings);

@@ -167,16 +167,20 @@ double completion_bound(const packing_parts& parts, int left) {
   return pp * best[left] * margin;
 }
 
-bool completions_may_win(const packing_parts& parts, int left, const win_rule& rule) {
-  if (left == 0) return rule.wins(parts.pp);
+bool may_win(double bound, const win_rule& rule) {
   if (rule.threshold < 0) return true;
-  const double bound = completion_bound(parts, left);
   // Every graph below has a whole pp value of at most the bound.
   if (bound >= 0x1p126) return true;
   return rule.wins(static_cast<u128>(bound));
 }
 
-bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule) {
+bool completions_may_win(const packing_parts& parts, int left, const win_rule& rule) {
+  if (left == 0) return rule.wins(parts.pp);
+  if (rule.threshold < 0) return true;
+  return may_win(completion_bound(parts, left), rule);
+}
+
+double completion_bound(const mask* rows, int m, int left) {
   u128 holding[64], avoid[64], avoid_near[64];
   const u128 pp = pack_marginals(rows, m, holding);
   // A packing holds at most one vertex of a closed neighbourhood: the parts add up over it.
@@ -186,5 +190,11 @@ bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule
     avoid[v] = pp - holding[v];
     avoid_near[v] = pp - near;
   }
-  return completions_may_win(packing_parts{pp, avoid, avoid_near, m}, left, rule);
+  return completion_bound(packing_parts{pp, avoid, avoid_near, m}, left);
+}
+
+bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule) {
+  if (left == 0) return rule.wins(pack_value(rows, m));
+  if (rule.threshold < 0) return true;
+  return may_win(completion_bound(rows, m, left), rule);
 }

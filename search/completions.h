@@ -29,6 +29,12 @@ tree_weights tree_weight(int t);
 // placed before it. Real-valued, rounded up by far more than its rounding error.
 double completion_bound(const packing_parts& parts, int left);
 
+// The same for the graph on 0..m-1 of rows, its packings counted here.
+double completion_bound(const mask* rows, int m, int left);
+
+// Whether a graph of pp value at most `bound` may win under `rule`.
+bool may_win(double bound, const win_rule& rule);
+
 // Whether some graph that `left` more vertices in ears make from the graph may win under `rule`,
 // by completion_bound; with left = 0, whether the graph itself does.
 bool completions_may_win(const packing_parts& parts, int left, const win_rule& rule);

@@ -57,9 +57,13 @@ struct search_task {
   int cycle;
   std::vector<ear_step> ears;
   // What the walk that cut the search into tasks counted on its way from the task before to this
-  // one (a search that cuts values and cuts children there): the task's run counts it as its own,
-  // so that the run's counts do not depend on where the search was cut into tasks.
+  // one (a search that cuts values and cuts children there): part of the run's counts, which
+  // then do not depend on where the search was cut, but not of the task's own, which are what its
+  // run returns.
   search_counts before{};
+  // The engine's guess of the task's size against its siblings', or 0 for none: what the walks
+  // that balance the run's tasks choose by (a larger guess, a likelier choice).
+  double weight = 0;
   bool operator==(const search_task&) const = default;
 };
 
@@ -145,6 +149,13 @@ struct search_engine {
   search_counts (*run)(const search_settings&, const search_task& task, std::uint64_t index);
   // Before a run's first task (plainsearch empties its table of counts); may be null.
   void (*prepare)(const search_settings&);
+  // The tasks one ear below the graph of `task`, which together search what it searches: each
+  // carries what the walk counted at that graph since the one before (not what `task` itself
+  // carries), and `after` gets what it counted after the last (or all of it, where there are
+  // none). None where the task is not to be split (a completed graph, or as the engine
+  // decides). May be null: the engine's tasks are not split.
+  std::vector<search_task> (*split)(const search_settings&, const search_task& task,
+                                    search_counts& after) = nullptr;
 };
 
 // The whole search in one thread, start cycle by start cycle (the engine's tasks at depth 0);

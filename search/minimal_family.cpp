@@ -74,6 +74,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -375,11 +376,26 @@ bool canonical_ear(const search_state& st, int m, int s, int j, int k) {
 void grow(search_state& st, int m);
 void grow_cutting(search_state& st, int m, bool bounded);
 
+// Graphs with at most this many vertices to place are not split (taken_as_task).
+constexpr int whole_task_left = 3;
+
 // Takes the child reached by `step` as a task when the search is being cut into tasks and the
 // child is completed or at the split depth; the task carries what the walk counted before it.
-bool taken_as_task(search_state& st, bool completed, ear_step step) {
-  if (!st.tasks || !take_task(*st.tasks, completed, step)) return false;
+bool taken_as_task(search_state& st, bool completed, ear_step step, double weight = 0) {
+  if (!st.tasks) return false;
+  // Below a graph with few vertices to place most graphs are completed ones, which the walk that
+  // cuts the run into tasks would value on its way: it is a task of its own instead.
+  int placed = st.tasks->path.cycle + step.s;
+  for (const ear_step& e : st.tasks->path.ears) placed += e.s;
+  if (st.cutting && !completed && st.n - placed <= whole_task_left) {
+    if (st.tasks->tasks->size() >= st.tasks->limit) throw too_many_tasks{};
+    st.tasks->tasks->push_back(st.tasks->path);
+    st.tasks->tasks->back().ears.push_back(step);
+  } else if (!take_task(*st.tasks, completed, step)) {
+    return false;
+  }
   st.tasks->tasks->back().before = st.carried;
+  st.tasks->tasks->back().weight = weight;
   st.carried = search_counts{};
   return true;
 }
@@ -388,7 +404,9 @@ bool taken_as_task(search_state& st, bool completed, ear_step step) {
 // tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, int m, ear_step step) {
   const bool completed = m + step.s == st.n;
-  if (taken_as_task(st, completed, step)) return;
+  // The whole family grows about 3.5 times a vertex, the blocks about 2.9 times.
+  const double growth = st.kind == family::bridgeless ? 3.5 : 2.9;
+  if (taken_as_task(st, completed, step, std::pow(growth, st.n - m - step.s))) return;
   if (completed) {
     st.counts.graphs++;
     value_completed(*st.settings, st.adj);
@@ -437,6 +455,13 @@ void grow(search_state& st, int m) {
   }
   poll_task(st.signal,
             st.counts.graphs); // the graphs just valued show before the level above goes on
+}
+
+// A guess of the size of the subtree below a graph with `left` vertices to place whose bound is
+// `bound`, for balancing tasks only: subtrees shrink fast as the bound nears what must be beaten.
+double size_guess(double bound, const win_rule& rule, int left) {
+  const double ratio = bound / std::max(1.0, static_cast<double>(rule.threshold));
+  return std::pow(ratio, 3) * std::pow(1.5, left);
 }
 
 // The pp value of the graph after the ear (s vertices from j to k) that the graph on m vertices
@@ -500,13 +525,18 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         }
         // The bound of a kept child by its own packings: their count grows with its size, the
         // check of the chains hardly, so this comes after.
-        if (keep && !completed && !completions_may_win(st.adj, m + s, room - s, rule)) {
-          counts.cut++;
-          keep = false;
+        double weight = 0;
+        if (keep && !completed) {
+          const double bound = completion_bound(st.adj, m + s, room - s);
+          if (!may_win(bound, rule)) {
+            counts.cut++;
+            keep = false;
+          }
+          weight = size_guess(bound, rule, room - s);
         }
         const ear_step step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
                             static_cast<std::int8_t>(k)};
-        if (keep && !taken_as_task(st, completed, step)) {
+        if (keep && !taken_as_task(st, completed, step, weight)) {
           if (completed) {
             if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);
           } else {
@@ -554,9 +584,13 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   // Cycles up to n: the n-cycle is a completed graph with no ears.
   search_counts carried;
   return collect_tasks(n + 1, depth, limit, [&](int c, task_collector& collector) {
-    if (c == n) {
+    // The n-cycle is a completed graph with no ears; a cycle with few vertices to place, in a
+    // search that cuts, a task of its own (see taken_as_task).
+    if (c == n || (n - c <= whole_task_left && !settings.exhaustive &&
+                   cut_rule_of(settings).threshold >= 0)) {
       if (collector.tasks->size() >= collector.limit) throw too_many_tasks{};
       collector.tasks->push_back(search_task{c, {}, carried});
+      carried = search_counts{};
       return;
     }
     search_state& st = fresh_state(settings, kind);
@@ -568,16 +602,21 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   });
 }
 
-template <family kind>
-search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
-  search_state& st = fresh_state(settings, kind);
-  st.counts = task.before;
+// Lays the graph of a task; returns its vertex count.
+int lay_task(search_state& st, const search_task& task) {
   lay_cycle_rows(st.adj, task.cycle);
   int next = task.cycle;
   for (ear_step e : task.ears) {
     lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
     next += e.s;
   }
+  return next;
+}
+
+template <family kind>
+search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
+  search_state& st = fresh_state(settings, kind);
+  const int next = lay_task(st, task);
   if (next < st.n) {
     // A graph reached by ears has passed the checks of its parent's walk.
     if (st.cutting)
@@ -594,9 +633,30 @@ search_counts run_task(const search_settings& settings, const search_task& task,
   return st.counts;
 }
 
+template <family kind>
+std::vector<search_task> split_task(const search_settings& settings, const search_task& task,
+                                    search_counts& after) {
+  std::vector<search_task> tasks;
+  after = search_counts{};
+  task_collector collector{&tasks, ~std::size_t{0}, static_cast<int>(task.ears.size()) + 1, task};
+  collector.path.before = search_counts{};
+  search_state& st = fresh_state(settings, kind);
+  st.tasks = &collector;
+  const int next = lay_task(st, task);
+  // A graph with few vertices to place stays one task (see taken_as_task).
+  if (next == st.n || (st.cutting && st.n - next <= whole_task_left)) return tasks;
+  if (st.cutting)
+    grow_cutting(st, next, !task.ears.empty());
+  else
+    grow(st, next);
+  after = st.carried;
+  return tasks;
+}
+
 } // namespace
 
 const search_engine minimal_bridgeless_engine{tasks_of<family::bridgeless>,
-                                              run_task<family::bridgeless>, nullptr};
+                                              run_task<family::bridgeless>, nullptr,
+                                              split_task<family::bridgeless>};
 const search_engine minimal_block_engine{tasks_of<family::blocks>, run_task<family::blocks>,
-                                         nullptr};
+                                         nullptr, split_task<family::blocks>};

@@ -221,3 +221,49 @@ TEST(AllsearchRuns, NoStraightforwardSearchToCompareWith) {
 }
 
 } // namespace
+
+// The run's tasks are split where one would hold much of the run: at 16..18 vertices (runs of a
+// fraction of a second, so that the walks that size the tasks may take little) no task holds
+// more than a tenth of the graphs the run values, in either family, cutting or not (from 22
+// vertices on, bench/allsearch-balance finds at most about 1 %). The checkpoint holds each task's
+// count.
+struct balance_case {
+  const char* family;
+  int n;
+  bool exhaustive;
+};
+
+class AllsearchBalance : public testing::TestWithParam<balance_case> {};
+
+TEST_P(AllsearchBalance, NoTaskHoldsMuchOfTheRun) {
+  const balance_case c = GetParam();
+  const std::string path = testing::TempDir() + "allsearch_balance_" + std::to_string(getpid());
+  std::remove(path.c_str());
+  const std::string args = std::to_string(c.n) + " --family " + c.family +
+                           (c.exhaustive ? " --exhaustive" : "") + " -j 2 --checkpoint " + path;
+  program_result r = run_program(allsearch, "", args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<long long> counts;
+  std::istringstream lines(slurp(path));
+  std::remove(path.c_str());
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> f = fields_of(line);
+    if (f.size() >= 3 && f[0] == "t") counts.push_back(std::stoll(f[2]));
+  }
+  ASSERT_GT(counts.size(), 20U) << args;
+  long long total = 0, largest = 0;
+  for (long long count : counts) total += count, largest = std::max(largest, count);
+  EXPECT_LE(largest * 10, total) << args << ": " << counts.size() << " tasks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AllsearchBalance,
+    testing::Values(balance_case{"bridgeless", 16, false}, balance_case{"bridgeless", 17, false},
+                    balance_case{"bridgeless", 18, false}, balance_case{"blocks", 16, false},
+                    balance_case{"blocks", 17, false}, balance_case{"blocks", 18, false},
+                    balance_case{"bridgeless", 16, true}, balance_case{"bridgeless", 18, true},
+                    balance_case{"blocks", 16, true}, balance_case{"blocks", 18, true}),
+    [](const auto& info) {
+      return test_name(std::string(info.param.family) + "_" + std::to_string(info.param.n) +
+                       (info.param.exhaustive ? "_exhaustive" : ""));
+    });

@@ -178,9 +178,10 @@ generated run_cut(const family_case& c, const search_settings& settings, int dep
   const search_engine& engine = engine_of(c);
   std::vector<search_task> tasks = engine.tasks(settings, depth, std::size_t{1} << 24);
   for (std::size_t i = 0; i < tasks.size(); i++) {
+    // What the walk that listed the tasks counted, and what the task counts itself.
     const search_counts task = engine.run(settings, tasks[i], i);
-    counts.graphs += task.graphs;
-    counts.cut += task.cut;
+    counts.graphs += tasks[i].before.graphs + task.graphs;
+    counts.cut += tasks[i].before.cut + task.cut;
   }
   return found;
 }
