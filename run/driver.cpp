@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -198,6 +199,8 @@ int run_program(int argc, char** argv, const program_description& program) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return run(argc, argv, program);
+  } catch (const std::bad_alloc&) {
+    exit_with(exit_failure, "cannot go on: out of memory");
   } catch (const std::exception& e) {
     exit_with(exit_failure, std::string("cannot go on: ") + e.what());
   }

@@ -32,6 +32,9 @@ double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+struct alarm_clock;
+void stop_alarm(alarm_clock& a);
+
 // Calls off the task this thread is running when a time is up: a sampled task can take far longer
 // than the whole budget at large n, and the budget is a promise. The task's count so far is then
 // in the signal.
@@ -43,6 +46,9 @@ struct alarm_clock {
   double ring_at = 0; // seconds_now() when the running task is called off; 0: not set
   bool done = false;
   std::thread ringer;
+  // Memory refused under a limit unwinds past the alarm: its thread is stopped first, as a
+  // running thread left behind would abort the process.
+  ~alarm_clock() { stop_alarm(*this); }
 };
 
 void start_alarm(alarm_clock& a) {

@@ -798,6 +798,53 @@ INSTANTIATE_TEST_SUITE_P(
                      ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The estimate of --estimate and of --progress under address-space limits from too tight to
+// start its timer's thread up to enough for it: a refused allocation, wherever it falls, ends
+// the run with status 1 and one line last on standard error, and a run that fits writes what it
+// writes without a limit. (AddressSanitizer needs more address space: its build skips this.)
+struct tight_case {
+  const char* name;
+  const char* program;
+  const char* args;
+};
+
+class TightAddressSpace : public testing::TestWithParam<tight_case> {};
+
+TEST_P(TightAddressSpace, EndsWithOneLineAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  const tight_case& c = GetParam();
+  const std::string command = program_path(c.program) + " " + c.args;
+  const program_result free_run = run_program(command, "");
+  ASSERT_EQ(free_run.status, 0) << free_run.err;
+  for (int limit = 14000; limit <= 36000; limit += 2000) {
+    program_result r = run_shell("ulimit -v " + std::to_string(limit) + "; " + command);
+    const std::vector<std::string> lines = lines_of(r.err);
+    if (r.status == 0) {
+      EXPECT_EQ(r.out, free_run.out) << limit;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
+    ASSERT_FALSE(lines.empty()) << limit;
+    EXPECT_EQ(lines.back().rfind(std::string(c.program) + ": cannot ", 0), 0U)
+        << limit << ": " << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << limit << ": " << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, TightAddressSpace,
+    testing::Values(
+        tight_case{"ordersearch_estimate", "ordersearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"longsearch_estimate", "longsearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"plainsearch_estimate", "plainsearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"allsearch_estimate", "allsearch", "30 --estimate --estimate-time 0.5s"},
+        tight_case{"ordersearch_progress", "ordersearch", "16 --progress"},
+        tight_case{"longsearch_progress", "longsearch", "16 --progress"},
+        tight_case{"plainsearch_progress", "plainsearch", "12 --progress"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A checkpointed run stopped by a signal says what its checkpoint holds and how to resume, and
 // still ends as the signal ends it.
 class Interrupted : public testing::TestWithParam<std::pair<const char*, int>> {};
