@@ -165,8 +165,10 @@ struct sums {
 // The relative standard error of the mean of `size` values, drawn from `cut`.
 double relative_error(const sums& s, std::size_t size, std::size_t cut) {
   const double sum = s.sum, squares = s.squares;
-  if (size >= cut || sum <= 0) return 0;
+  if (size >= cut) return 0;
+  // An empty sample measured nothing, not an exact zero.
   if (size < 2) return unknown_error;
+  if (sum <= 0) return 0;
   const double k = static_cast<double>(size);
   const double mean = sum / k;
   const double variance = std::max(0.0, (squares - k * mean * mean) / (k - 1));
@@ -449,5 +451,6 @@ void write_estimate(const estimate& e, const char* program, int n, double per_pa
                  program,
                  e.cut_short ? "a sampled task was called off when the time was up, so the "
                                "figures err low"
-                             : "the time's error is over 50 %");
+                 : std::isfinite(e.seconds_error) ? "the time's error is over 50 %"
+                                                  : "the time's error is unknown");
 }
