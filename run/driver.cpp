@@ -10,6 +10,7 @@
 #include "estimate.h"
 #include "exits.h"
 #include "generate.h"
+#include "interrupt.h"
 #include "json_answer.h"
 #include "memory.h"
 #include "merge.h"
@@ -126,30 +127,23 @@ int run_whole(const program_description& program, search_settings settings, run_
   return finish_listing(run, winners.best.met);
 }
 
-// The command line as a shell takes it back: words of other characters in single quotes.
-std::string command_of(int argc, char** argv) {
-  std::string command;
-  for (int i = 0; i < argc; i++) {
-    const std::string word = argv[i];
-    const bool plain =
-        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789_-+=./,:%@") == std::string::npos;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += (i ? " " : "") + (plain ? word : quoted + "'");
-  }
+// The command line as a shell takes it back, with n as its first argument where it came on
+// standard input: run again, the command finds no n there.
+std::string command_of(int argc, char** argv, const run_options& options, int n) {
+  std::string command = shell_word(argv[0]);
+  if (!options.vertices) command += " " + std::to_string(n);
+  for (int i = 1; i < argc; i++) command += " " + shell_word(argv[i]);
   return command;
 }
 
 int run(int argc, char** argv, const program_description& program) {
   run_state run;
-  run.command = command_of(argc, argv);
   run.options = parse_options(argc, argv, program);
   run_options& options = run.options;
   if (!options.merge.empty()) return merge_parts(program, options);
 
   run.n = options.vertices ? *options.vertices : vertex_count_from_stdin();
+  run.command = command_of(argc, argv, options, run.n);
   // The closed form: the straightforward count takes seconds at n = 45. Two vertices have no
   // cycle; the count of the doubled edge is what the first line has always said for them.
   run.cyclepp = run.n >= 3 ? static_cast<long long>(cycle_pp(run.n)) : cycle_value(run.n);

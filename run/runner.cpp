@@ -387,11 +387,12 @@ int run_tasks(const program_description& program, const search_settings& setting
   if (part) w.written = write_part_opening(header, mine, results, all, run.n);
   for (std::uint64_t t : mine)
     if (results[t]) w.graphs += results[t]->count, w.done++;
-  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
+  // Before the first estimate of --progress, which a signal may interrupt too.
   if (!options.checkpoint.empty()) {
     note_saved(w.done);
-    announce_interrupts(options.checkpoint, run.command, mine.size());
+    announce_interrupts(options.checkpoint, run.command, mine.size(), part);
   }
+  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
 
   int count = options.threads.value_or(1);
   if (count == 0) count = usable_cores();
