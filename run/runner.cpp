@@ -214,6 +214,8 @@ void start_progress(const search_engine& engine, const search_settings& settings
   std::vector<bool> left(tasks.size(), false);
   for (std::uint64_t t : mine) left[t] = !results[t];
   if (w.done < mine.size()) {
+    // The estimate takes up to a second: the first line says so at once.
+    progress_open(w.graphs, cycle_in_progress(tasks, mine, results), w.done, mine.size());
     w.expected = graphs_below(engine, settings, tasks, left, progress_estimate_budget);
     if (engine.prepare) engine.prepare(settings);
   }
