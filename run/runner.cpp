@@ -360,11 +360,15 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool part = options.part.has_value();
   if (engine.prepare) engine.prepare(settings);
   const std::vector<search_task> tasks = task_list(engine, settings);
-  // A part beyond the task count would hold no task: refused before anything is written.
-  if (part && static_cast<std::size_t>(options.part->second) > tasks.size())
-    exit_with(exit_usage, "--part I/M: M can be at most the run's task count, " +
-                              std::to_string(tasks.size()) + " for " + program.name +
-                              " n = " + std::to_string(run.n) + " (see --help)");
+  // A part beyond the task count would hold no task: refused before anything is written. A
+  // search without tasks (the smallest n) still has its one part, so parts reproduce its run.
+  const std::string named = std::string(program.name) + " n = " + std::to_string(run.n);
+  if (part &&
+      static_cast<std::size_t>(options.part->second) > std::max<std::size_t>(tasks.size(), 1))
+    exit_with(exit_usage, tasks.empty() ? "--part I/M: " + named + " has no tasks: M can only be 1"
+                                        : "--part I/M: M can be at most the run's task count, " +
+                                              std::to_string(tasks.size()) + " for " + named +
+                                              " (see --help)");
   std::vector<std::optional<task_result>> results(tasks.size());
   const std::string header = header_text(header_of(program, run, tasks.size()));
 
