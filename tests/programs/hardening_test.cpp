@@ -279,6 +279,38 @@ TEST_F(CheckpointPaths, AnEqualRepeatAtTheEndIsDropped) {
   EXPECT_EQ(slurp(path), text);
 }
 
+// A task line repeated as it stands, anywhere after the first copy, is no damage: the first copy
+// is kept, the repeat dropped, without --checkpoint-repair.
+struct equal_repeat {
+  const char* name;
+  std::size_t at; // the line index the copy of line 3 (index 2) is put at
+};
+
+class EqualRepeats : public Scratch, public testing::WithParamInterface<equal_repeat> {};
+
+TEST_P(EqualRepeats, KeepTheFirstCopy) {
+  const std::string path = dir + "ck";
+  program_result plain = run_program(ordersearch, "", "11");
+  ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
+  const std::string text = slurp(path);
+  std::vector<std::string> lines = lines_of(text);
+  ASSERT_GT(lines.size(), GetParam().at + 1);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(GetParam().at), lines[2]);
+  std::string repeated;
+  for (const std::string& line : lines) repeated += line + "\n";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << repeated;
+  program_result r = run_program(ordersearch, "", "11 --checkpoint " + path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(slurp(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checkpoints, EqualRepeats,
+                         testing::Values(equal_repeat{"just_after_the_first", 3},
+                                         equal_repeat{"further_on", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A checkpoint that standard output or standard error goes to (appended, so the shell keeps
 // it): refused before anything is written, so its records stay, and only the one line of the
 // refusal follows them when standard error is the file; the next run drops that line as cut off.
