@@ -311,13 +311,14 @@ std::optional<std::size_t> read_size(const std::string& text) {
     if (value > most) return std::nullopt;
   }
   if (digits == 0) return std::nullopt;
+  // The unit in any case: 16k, 16K, 16KB, 16KiB and 16kib are the same.
   std::string unit = text.substr(digits);
-  if (!unit.empty() && unit != "B") {
-    const std::string units = "KMGT";
-    const std::size_t power =
-        unit.size() > 3 ? std::string::npos : units.find(static_cast<char>(std::toupper(unit[0])));
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!unit.empty() && unit != "b") {
+    const std::string units = "kmgt";
+    const std::size_t power = unit.size() > 3 ? std::string::npos : units.find(unit[0]);
     if (power == std::string::npos) return std::nullopt;
-    if (unit.size() > 1 && unit.substr(1) != "B" && unit.substr(1) != "iB") return std::nullopt;
+    if (unit.size() > 1 && unit.substr(1) != "b" && unit.substr(1) != "ib") return std::nullopt;
     for (std::size_t i = 0; i <= power; i++)
       if ((value *= 1024) > most) return std::nullopt;
   }
