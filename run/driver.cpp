@@ -32,6 +32,7 @@ constexpr double default_part_time = 3600;
 
 // A size in the largest binary unit it reaches, as --memory reads units: "2 MiB", "1.5 GiB".
 std::string size_text(std::size_t bytes) {
+  if (bytes == 1) return "1 byte";
   const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
   int unit = 0;
   double value = static_cast<double>(bytes);

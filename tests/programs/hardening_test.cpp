@@ -424,6 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Below the smallest budget that helps, a table makes the search slower than --no-reuse:
         // 16K up to n = 12 (24K where counts carry their task), doubled for each vertex more.
         number_case{"memory_too_small", "12 --memory 1K", "too small to help"},
+        number_case{"memory_of_one_byte", "12 --memory 1", "--memory 1 byte is too small"},
         number_case{"memory_just_too_small", "12 --memory 16383", "at least 16K (see --help)"},
         number_case{"memory_too_small_for_stamps", "12 --top 3 --memory 16K", "at least 24K"},
         number_case{"memory_too_small_at_13", "13 --memory 16K", "at least 32K"},
