@@ -425,6 +425,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 16K up to n = 12 (24K where counts carry their task), doubled for each vertex more.
         number_case{"memory_too_small", "12 --memory 1K", "too small to help"},
         number_case{"memory_of_one_byte", "12 --memory 1", "--memory 1 byte is too small"},
+        // --no-reuse turns off the table whose budget --memory sets.
+        number_case{"memory_with_no_reuse", "12 --memory 1G --no-reuse", "--no-reuse"},
+        number_case{"no_reuse_with_memory", "12 --no-reuse --memory 16M", "--no-reuse"},
         number_case{"memory_just_too_small", "12 --memory 16383", "at least 16K (see --help)"},
         number_case{"memory_too_small_for_stamps", "12 --top 3 --memory 16K", "at least 24K"},
         number_case{"memory_too_small_at_13", "13 --memory 16K", "at least 32K"},
