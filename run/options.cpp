@@ -100,8 +100,9 @@ const std::vector<option_row> common_rows = {
              "start_cycle, ears) or null, list, elapsed_seconds, threads",
              option_role::output, &run_options::json),
     flag_row("--progress",
-             "progress on standard error at most once a second (graphs counted, share done and "
-             "time left, from a quick estimate of the run made first), and a summary at the end",
+             "progress on standard error: a line at once, then at most one a second (graphs "
+             "counted, share done and time left, from a quick estimate of the run made first), and "
+             "a summary at the end",
              option_role::run, &run_options::progress),
     flag_row("--estimate",
              "do not search: estimate the run's completed graphs and its time on one thread from a "
@@ -144,7 +145,8 @@ const std::vector<option_row> common_rows = {
      },
      nullptr, "part0", nullptr, true},
     {"--checkpoint", "FILE",
-     "record finished tasks in FILE; a run started again with it goes on from there",
+     "record finished tasks in FILE; a run started again with it goes on from there (one "
+     "stopped by SIGINT or SIGTERM prints the command that does)",
      option_role::run,
      [](const std::string& v, run_options& o) {
        o.checkpoint = v;
@@ -176,7 +178,7 @@ Output (standard output):
 
 Exit status:
   0  the search ended, or a graph was reported; also --help and --version
-  1  internal failure (asymmetric matrix, loop) or an output or file error
+  1  internal failure (asymmetric matrix, loop), memory refused, or an output or file error
   2  bad command line or bad n, or part results that do not belong together
 
 Examples:
