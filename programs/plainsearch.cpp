@@ -41,7 +41,7 @@ off; the output is the same).
            o.memory = read_size(v);
            return o.memory ? std::string()
                            : "--memory needs a size such as 512M or 4G (decimal digits and an "
-                             "optional K, M, G or T, at most 8388607T), got \"" +
+                             "optional K, M, G or T in any case, at most 8388607T), got \"" +
                                  v + "\"";
          },
          nullptr, "1G"},

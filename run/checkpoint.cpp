@@ -201,9 +201,9 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
     if (at == rec.line) {
       results[rec.index] = std::move(rec.result);
       kept.push_back(read.lines[rec.line]);
-    } else if (at == conflicting || rec.line + 1 < read.lines.size()) {
+    } else if (at == conflicting) {
       damaged.push_back(rec.line + 1);
-    } // else a last line that repeats an earlier one: left by a rewrite cut off, dropped
+    } // else a line that repeats the one kept (as a rewrite cut off leaves them): dropped
   }
   std::sort(damaged.begin(), damaged.end());
   if (!damaged.empty() && !repair)

@@ -3,12 +3,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unistd.h>
 
 #include "estimate.h"
 #include "exits.h"
 #include "generate.h"
+#include "interrupt.h"
 #include "json_answer.h"
 #include "memory.h"
 #include "merge.h"
@@ -30,6 +32,7 @@ constexpr double default_part_time = 3600;
 
 // A size in the largest binary unit it reaches, as --memory reads units: "2 MiB", "1.5 GiB".
 std::string size_text(std::size_t bytes) {
+  if (bytes == 1) return "1 byte";
   const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
   int unit = 0;
   double value = static_cast<double>(bytes);
@@ -69,11 +72,14 @@ int threads_asked(const run_options& options) {
   return threads == 0 ? usable_cores() : threads;
 }
 
-// plainsearch's table budget: --memory, refused (status 2) where the address-space limit leaves
-// no room for it or where it is too small to help; otherwise three quarters of what the process
-// may use, or no table (0) when that is too small to help.
+// plainsearch's table budget: --memory, refused (status 2) with --no-reuse, where the
+// address-space limit leaves no room for it or where it is too small to help; otherwise three
+// quarters of what the process may use, or no table (0) when that is too small to help.
 std::size_t table_budget_of(const search_engine& engine, const run_options& options, int n,
                             bool stamps) {
+  if (options.memory && !options.reuse)
+    exit_with(exit_usage, "--memory sets the budget of the table of subtree counts that "
+                          "--no-reuse turns off: give one of them (see --help)");
   if (&engine != &plain_engine || !options.reuse || options.reference) return 0;
   const int threads = uses_tasks(options) ? threads_asked(options) : 0;
   const std::size_t smallest = smallest_useful_budget(n, stamps);
@@ -130,30 +136,23 @@ int run_whole(const program_description& program, search_settings settings, run_
   return finish_listing(run, winners.best.met);
 }
 
-// The command line as a shell takes it back: words of other characters in single quotes.
-std::string command_of(int argc, char** argv) {
-  std::string command;
-  for (int i = 0; i < argc; i++) {
-    const std::string word = argv[i];
-    const bool plain =
-        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789_-+=./,:%@") == std::string::npos;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += (i ? " " : "") + (plain ? word : quoted + "'");
-  }
+// The command line as a shell takes it back, with n as its first argument where it came on
+// standard input: run again, the command finds no n there.
+std::string command_of(int argc, char** argv, const run_options& options, int n) {
+  std::string command = shell_word(argv[0]);
+  if (!options.vertices) command += " " + std::to_string(n);
+  for (int i = 1; i < argc; i++) command += " " + shell_word(argv[i]);
   return command;
 }
 
 int run(int argc, char** argv, const program_description& program) {
   run_state run;
-  run.command = command_of(argc, argv);
   run.options = parse_options(argc, argv, program);
   run_options& options = run.options;
   if (!options.merge.empty()) return merge_parts(program, options);
 
   run.n = options.vertices ? *options.vertices : vertex_count_from_stdin();
+  run.command = command_of(argc, argv, options, run.n);
   // The closed form: the straightforward count takes seconds at n = 45. Two vertices have no
   // cycle; the count of the doubled edge is what the first line has always said for them.
   run.cyclepp = run.n >= 3 ? static_cast<long long>(cycle_pp(run.n)) : cycle_value(run.n);
@@ -204,6 +203,8 @@ int run_program(int argc, char** argv, const program_description& program) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return run(argc, argv, program);
+  } catch (const std::bad_alloc&) {
+    exit_with(exit_failure, "cannot go on: out of memory");
   } catch (const std::exception& e) {
     exit_with(exit_failure, std::string("cannot go on: ") + e.what());
   }

@@ -2,9 +2,11 @@
 #include "estimate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <sys/time.h>
 #include <system_error>
 #include <thread>
 
@@ -32,9 +35,22 @@ double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The signal the interval timer calls off, where no thread keeps the time; read by the handler,
+// so lock-free.
+std::atomic<task_signal*> timed_signal{nullptr};
+static_assert(std::atomic<task_signal*>::is_always_lock_free);
+
+void ring_timer(int) {
+  if (task_signal* signal = timed_signal.load()) signal->stop.store(true);
+}
+
+struct alarm_clock;
+void stop_alarm(alarm_clock& a);
+
 // Calls off the task this thread is running when a time is up: a sampled task can take far longer
 // than the whole budget at large n, and the budget is a promise. The task's count so far is then
-// in the signal.
+// in the signal. A thread of its own keeps the time; where the system starts none (a process
+// limit), an interval timer's SIGALRM does, on the one thread the estimate then runs in.
 struct alarm_clock {
   task_signal signal;
   task_signal* outer = current_task_signal;
@@ -43,6 +59,11 @@ struct alarm_clock {
   double ring_at = 0; // seconds_now() when the running task is called off; 0: not set
   bool done = false;
   std::thread ringer;
+  bool by_timer = false; // no thread: the interval timer rings
+  struct sigaction before_timer {};
+  // Memory refused under a limit unwinds past the alarm: its thread is stopped first, as a
+  // running thread left behind would abort the process.
+  ~alarm_clock() { stop_alarm(*this); }
 };
 
 void start_alarm(alarm_clock& a) {
@@ -63,17 +84,36 @@ void start_alarm(alarm_clock& a) {
       }
     });
   } catch (const std::system_error&) {
-    // No thread to spare: the sampled tasks then run to their end, as the budget is checked
-    // between them.
+    struct sigaction ring {};
+    ring.sa_handler = ring_timer;
+    ring.sa_flags = SA_RESTART;
+    sigemptyset(&ring.sa_mask);
+    timed_signal = &a.signal;
+    a.by_timer = sigaction(SIGALRM, &ring, &a.before_timer) == 0;
   }
+}
+
+// Arms the interval timer to ring `seconds` from now; 0 disarms it.
+void arm_timer(double seconds) {
+  itimerval when{};
+  if (seconds > 0) {
+    // At least a microsecond: a zero time would disarm it instead.
+    const auto micro = std::max<long long>(1, std::llround(seconds * 1e6));
+    when.it_value.tv_sec = static_cast<time_t>(micro / 1000000);
+    when.it_value.tv_usec = static_cast<suseconds_t>(micro % 1000000);
+  }
+  setitimer(ITIMER_REAL, &when, nullptr);
 }
 
 // The time at which the running task is called off, and a fresh start for the next.
 void set_alarm(alarm_clock& a, double at) {
   std::lock_guard<std::mutex> hold(a.lock);
+  // The timer's last ring, if due, is taken on the way out of setitimer, before the fresh start.
+  if (a.by_timer) arm_timer(0);
   a.ring_at = at;
   a.signal.stop = false;
   a.changed.notify_one();
+  if (a.by_timer) arm_timer(std::max(at - seconds_now(), 1e-6));
 }
 
 void stop_alarm(alarm_clock& a) {
@@ -83,6 +123,13 @@ void stop_alarm(alarm_clock& a) {
     a.changed.notify_one();
   }
   if (a.ringer.joinable()) a.ringer.join();
+  if (a.by_timer) {
+    // A ring already due is taken on the way out of setitimer, before the old action is back.
+    arm_timer(0);
+    sigaction(SIGALRM, &a.before_timer, nullptr);
+    timed_signal = nullptr;
+    a.by_timer = false;
+  }
   current_task_signal = a.outer;
 }
 
@@ -118,8 +165,10 @@ struct sums {
 // The relative standard error of the mean of `size` values, drawn from `cut`.
 double relative_error(const sums& s, std::size_t size, std::size_t cut) {
   const double sum = s.sum, squares = s.squares;
-  if (size >= cut || sum <= 0) return 0;
+  if (size >= cut) return 0;
+  // An empty sample measured nothing, not an exact zero.
   if (size < 2) return unknown_error;
+  if (sum <= 0) return 0;
   const double k = static_cast<double>(size);
   const double mean = sum / k;
   const double variance = std::max(0.0, (squares - k * mean * mean) / (k - 1));
@@ -402,5 +451,6 @@ void write_estimate(const estimate& e, const char* program, int n, double per_pa
                  program,
                  e.cut_short ? "a sampled task was called off when the time was up, so the "
                                "figures err low"
-                             : "the time's error is over 50 %");
+                 : std::isfinite(e.seconds_error) ? "the time's error is over 50 %"
+                                                  : "the time's error is unknown");
 }

@@ -8,9 +8,15 @@
 #include <string>
 
 // Installs the handlers: `checkpoint` the file, `command` the run's command line, `total` the
-// tasks of this process.
+// tasks of this process. Where standard output goes to a file of its own, the command writes
+// there again: afresh for a part result (`part`), which must start with its header, otherwise
+// as it was opened (appended to, or written afresh).
 void announce_interrupts(const std::string& checkpoint, const std::string& command,
-                         std::uint64_t total);
+                         std::uint64_t total, bool part);
+
+// A word as a shell takes it back: as it stands when it is made of letters, digits and a few
+// plain marks, otherwise in single quotes.
+std::string shell_word(const std::string& word);
 
 // The tasks the checkpoint holds now (the writing thread tells after each batch).
 void note_saved(std::uint64_t saved);

@@ -1,6 +1,7 @@
 // --merge: part results read, checked to belong together, and joined into the run's output.
 #include "merge.h"
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 
@@ -143,8 +144,9 @@ int merge_parts(const program_description& program, const run_options& options) 
     same_names = key[i].first == header.key[i].first;
   if (!same_names)
     exit_with(exit_usage, "the part results name search options this build does not know");
-  // A part count above the task count names parts without a task: no run writes them.
-  if (static_cast<std::size_t>(parts[0].of) > header.tasks)
+  // A part count above the task count names parts without a task: no run writes them (but the
+  // one part of a search without tasks).
+  if (static_cast<std::size_t>(parts[0].of) > std::max<std::size_t>(header.tasks, 1))
     exit_with(exit_usage, "the part results are cut into " + std::to_string(parts[0].of) +
                               " parts, more than their " + std::to_string(header.tasks) + " tasks");
   check_complete(parts);

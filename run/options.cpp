@@ -100,8 +100,9 @@ const std::vector<option_row> common_rows = {
              "start_cycle, ears) or null, list, elapsed_seconds, threads",
              option_role::output, &run_options::json),
     flag_row("--progress",
-             "progress on standard error at most once a second (graphs counted, share done and "
-             "time left, from a quick estimate of the run made first), and a summary at the end",
+             "progress on standard error: a line at once, then at most one a second (graphs "
+             "counted, share done and time left, from a quick estimate of the run made first), and "
+             "a summary at the end",
              option_role::run, &run_options::progress),
     flag_row("--estimate",
              "do not search: estimate the run's completed graphs and its time on one thread from a "
@@ -144,7 +145,8 @@ const std::vector<option_row> common_rows = {
      },
      nullptr, "part0", nullptr, true},
     {"--checkpoint", "FILE",
-     "record finished tasks in FILE; a run started again with it goes on from there",
+     "record finished tasks in FILE; a run started again with it goes on from there (one "
+     "stopped by SIGINT or SIGTERM prints the command that does)",
      option_role::run,
      [](const std::string& v, run_options& o) {
        o.checkpoint = v;
@@ -176,7 +178,7 @@ Output (standard output):
 
 Exit status:
   0  the search ended, or a graph was reported; also --help and --version
-  1  internal failure (asymmetric matrix, loop) or an output or file error
+  1  internal failure (asymmetric matrix, loop), memory refused, or an output or file error
   2  bad command line or bad n, or part results that do not belong together
 
 Examples:
@@ -311,13 +313,14 @@ std::optional<std::size_t> read_size(const std::string& text) {
     if (value > most) return std::nullopt;
   }
   if (digits == 0) return std::nullopt;
+  // The unit in any case: 16k, 16K, 16KB, 16KiB and 16kib are the same.
   std::string unit = text.substr(digits);
-  if (!unit.empty() && unit != "B") {
-    const std::string units = "KMGT";
-    const std::size_t power =
-        unit.size() > 3 ? std::string::npos : units.find(static_cast<char>(std::toupper(unit[0])));
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!unit.empty() && unit != "b") {
+    const std::string units = "kmgt";
+    const std::size_t power = unit.size() > 3 ? std::string::npos : units.find(unit[0]);
     if (power == std::string::npos) return std::nullopt;
-    if (unit.size() > 1 && unit.substr(1) != "B" && unit.substr(1) != "iB") return std::nullopt;
+    if (unit.size() > 1 && unit.substr(1) != "b" && unit.substr(1) != "ib") return std::nullopt;
     for (std::size_t i = 0; i <= power; i++)
       if ((value *= 1024) > most) return std::nullopt;
   }

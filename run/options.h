@@ -102,8 +102,8 @@ option_row number_row(const char* names, const char* value, const char* help, op
 option_row threads_row(const char* help);
 option_row top_row(const char* help);
 
-// "2G", "512M", "64k" or a plain number of bytes; nullopt when it is none of these or does not
-// fit.
+// "2G", "512M", "64k", "16KiB" or a plain number of bytes, the unit (K, M, G, T, alone or with B
+// or iB after it, or B alone) in any case; nullopt when it is none of these or does not fit.
 std::optional<std::size_t> read_size(const std::string& text);
 
 // A time: a positive decimal number with an optional unit s, m, h or d ("90s", "1.5h", "600"

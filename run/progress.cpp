@@ -14,7 +14,9 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-clock_type::time_point started, last_report;
+// opened: the first line, before the first estimate; started: the search, after it.
+clock_type::time_point opened, started, last_report;
+bool was_opened = false;
 bool on_terminal = false;
 bool line_open = false;
 u128 counted_before = 0;
@@ -68,10 +70,41 @@ std::string share_text(u128 graphs, double expected, double elapsed) {
   return line;
 }
 
+// The start cycle and the tasks done, as a line ends.
+std::string tasks_text(int cycle, std::size_t done, std::size_t total) {
+  std::string text;
+  if (cycle > 0) text += ", start cycle " + std::to_string(cycle);
+  if (total > 0) text += ", " + std::to_string(done) + " of " + std::to_string(total) + " tasks";
+  return text;
+}
+
+// Writes a line: the seconds since the first line, the graphs and this run's rate, then `rest`.
+void write_line(u128 graphs, const std::string& rest) {
+  last_report = clock_type::now();
+  char digits[48];
+  char head[96];
+  std::snprintf(head, sizeof head, "%s: %.0f s, ", program_name, seconds_since(opened));
+  const std::string line = std::string(head) + to_decimal(graphs, digits) + " graphs, " +
+                           rate_text(graphs, seconds_since(started)) + rest;
+  // On a terminal the line rewrites itself; elsewhere every report is a line of its own.
+  std::fprintf(stderr, on_terminal ? "\r%s\033[K" : "%s\n", line.c_str());
+  std::fflush(stderr);
+  line_open = on_terminal;
+}
+
 } // namespace
 
+void progress_open(u128 before, int cycle, std::size_t done, std::size_t total) {
+  opened = started = clock_type::now();
+  was_opened = true;
+  on_terminal = isatty(STDERR_FILENO) != 0;
+  counted_before = before;
+  write_line(before, ", estimating" + tasks_text(cycle, done, total));
+}
+
 void progress_start(u128 before, double expected, double error, double seconds) {
-  started = last_report = clock_type::now();
+  started = clock_type::now();
+  if (!was_opened) opened = last_report = started;
   on_terminal = isatty(STDERR_FILENO) != 0;
   counted_before = before;
   first_estimate = expected;
@@ -81,20 +114,8 @@ void progress_start(u128 before, double expected, double error, double seconds) 
 
 void progress_update(u128 graphs, double expected, int cycle, std::size_t done, std::size_t total) {
   if (seconds_since(last_report) < 1.0) return;
-  last_report = clock_type::now();
-  double elapsed = seconds_since(started);
-  char digits[48];
-  char head[96];
-  std::snprintf(head, sizeof head, "%s: %.0f s, ", program_name, elapsed);
-  std::string line =
-      std::string(head) + to_decimal(graphs, digits) + " graphs, " + rate_text(graphs, elapsed);
-  if (expected > 0) line += share_text(graphs, expected, elapsed);
-  if (cycle > 0) line += ", start cycle " + std::to_string(cycle);
-  if (total > 0) line += ", " + std::to_string(done) + " of " + std::to_string(total) + " tasks";
-  // On a terminal the line rewrites itself; elsewhere every report is a line of its own.
-  std::fprintf(stderr, on_terminal ? "\r%s\033[K" : "%s\n", line.c_str());
-  std::fflush(stderr);
-  line_open = on_terminal;
+  write_line(graphs, (expected > 0 ? share_text(graphs, expected, seconds_since(started)) : "") +
+                         tasks_text(cycle, done, total));
 }
 
 void progress_finish(u128 graphs, bool stopped) {
@@ -116,7 +137,7 @@ void progress_finish(u128 graphs, bool stopped) {
     comparison = text;
   }
   std::fprintf(stderr, "%s%s: done in %.2f s, %s graphs%s, %s%s\n", line_open ? "\r\033[K" : "",
-               program_name, elapsed, to_decimal(graphs, digits),
+               program_name, seconds_since(opened), to_decimal(graphs, digits),
                stopped ? " completed before the stop at a winning graph" : "",
                rate_text(graphs, elapsed).c_str(), comparison.c_str());
   std::fflush(stderr);

@@ -6,9 +6,16 @@
 
 #include "bits.h"
 
-// Starts the clock. `before` is the count of the tasks recorded before the run began (a resumed
-// checkpoint); `expected` estimates the completed graphs the run has still to count (0: no
-// estimate), with `error` its relative standard error, made in `seconds`.
+// The first line, at once, before the first estimate (which takes up to a second): the run is
+// estimating, with the `before` graphs recorded before it began (a resumed checkpoint), the start
+// cycle of the first task left, and the tasks done of the `total`. The times the lines and the
+// summary show count from here.
+void progress_open(u128 before, int cycle, std::size_t done, std::size_t total);
+
+// Starts the clock of the search, which its rates and the time left count from (and the lines
+// too when progress_open was not called). `before` is the count of the tasks recorded before the
+// run began (a resumed checkpoint); `expected` estimates the completed graphs the run has still
+// to count (0: no estimate), with `error` its relative standard error, made in `seconds`.
 void progress_start(u128 before, double expected, double error, double seconds);
 
 // Reports the state of the run when a second or more has passed since the last report:
@@ -18,8 +25,8 @@ void progress_start(u128 before, double expected, double error, double seconds);
 // cycle being searched (0 when none), and the tasks done of the `total`.
 void progress_update(u128 graphs, double expected, int cycle, std::size_t done, std::size_t total);
 
-// The summary: time, graphs, this run's rate, and how far the first estimate (with the graphs
-// recorded before) was from the count. A run that
-// stopped at a winning graph counts the graphs of the tasks finished by then, which depends on
-// how the threads were scheduled: it says so, and makes no comparison.
+// The summary: time (from the first line), graphs, this run's rate, and how far the first estimate
+// (with the graphs recorded before) was from the count. A run that stopped at a winning graph
+// counts the graphs of the tasks finished by then, which depends on how the threads were scheduled:
+// it says so, and makes no comparison.
 void progress_finish(u128 graphs, bool stopped);

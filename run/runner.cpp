@@ -228,6 +228,8 @@ void start_progress(const search_engine& engine, const search_settings& settings
   std::vector<bool> left(tasks.size(), false);
   for (std::uint64_t t : mine) left[t] = !results[t];
   if (w.done < mine.size()) {
+    // The estimate takes up to a second: the first line says so at once.
+    progress_open(w.graphs, cycle_in_progress(tasks, mine, results), w.done, mine.size());
     w.expected = graphs_below(engine, settings, tasks, left, progress_estimate_budget);
     if (engine.prepare) engine.prepare(settings);
   }
@@ -410,11 +412,15 @@ int run_tasks(const program_description& program, const search_settings& setting
   if (engine.prepare) engine.prepare(settings);
   const std::vector<search_task> tasks = task_list(engine, settings);
   run.listed = listed_counts(tasks);
-  // A part beyond the task count would hold no task: refused before anything is written.
-  if (part && static_cast<std::size_t>(options.part->second) > tasks.size())
-    exit_with(exit_usage, "--part I/M: M can be at most the run's task count, " +
-                              std::to_string(tasks.size()) + " for " + program.name +
-                              " n = " + std::to_string(run.n) + " (see --help)");
+  // A part beyond the task count would hold no task: refused before anything is written. A
+  // search without tasks (the smallest n) still has its one part, so parts reproduce its run.
+  const std::string named = std::string(program.name) + " n = " + std::to_string(run.n);
+  if (part &&
+      static_cast<std::size_t>(options.part->second) > std::max<std::size_t>(tasks.size(), 1))
+    exit_with(exit_usage, tasks.empty() ? "--part I/M: " + named + " has no tasks: M can only be 1"
+                                        : "--part I/M: M can be at most the run's task count, " +
+                                              std::to_string(tasks.size()) + " for " + named +
+                                              " (see --help)");
   std::vector<std::optional<task_result>> results(tasks.size());
   const std::string header = header_text(header_of(program, run, tasks.size()));
 
@@ -441,11 +447,12 @@ int run_tasks(const program_description& program, const search_settings& setting
 
   for (std::uint64_t t : mine)
     if (results[t]) w.graphs += results[t]->count, w.done++;
-  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
+  // Before the first estimate of --progress, which a signal may interrupt too.
   if (!options.checkpoint.empty()) {
     note_saved(w.done);
-    announce_interrupts(options.checkpoint, run.command, mine.size());
+    announce_interrupts(options.checkpoint, run.command, mine.size(), part);
   }
+  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
 
   int count = options.threads.value_or(1);
   if (count == 0) count = usable_cores();

@@ -12,17 +12,27 @@
 #include <algorithm>
 #include <array>
 
+#include "contract.h"
+
 namespace {
 
 // Sum of 2^(shift - |S|) over the sets S of vertices of `open` that extend the chosen set to a
 // 2-packing; with `marginal`, also adds to marginal[v] the part of the sum whose S contains v.
-template <class T> T packing_sum(const mask* close, mask open, int shift, T* marginal) {
+// The first `polled` levels end the walk when the thread's task is called off: above 40 vertices
+// one walk can take seconds, longer than an estimate's whole time, and two levels cut it into
+// pieces of about a thousandth of it.
+template <class T, int polled = 0>
+T packing_sum(const mask* close, mask open, int shift, T* marginal) {
   T total = T{1} << shift;
   for (; open; open &= open - 1) {
+    if constexpr (polled > 0)
+      if (current_task_signal && current_task_signal->stop.load(std::memory_order_relaxed))
+        throw search_stopped{};
     int v = lowest(open);
     // Vertices below v are decided (skipped) on this branch, so only later ones stay open: open
     // holds none of them by now.
-    T with_v = packing_sum(close, open & ~close[v], shift - 1, marginal);
+    T with_v =
+        packing_sum<T, (polled > 0 ? polled - 1 : 0)>(close, open & ~close[v], shift - 1, marginal);
     if (marginal) marginal[v] += with_v;
     total += with_v;
   }
@@ -96,7 +106,7 @@ u128 pack_value(const mask* rows, int m) {
   close_rows(rows, m, close);
   // A graph on at most 40 vertices has a pp value below 3^40 < 2^64.
   if (m <= 40) return packing_sum<std::uint64_t>(close, low_bits(m), m, nullptr);
-  return packing_sum<u128>(close, low_bits(m), m, nullptr);
+  return packing_sum<u128, 2>(close, low_bits(m), m, nullptr);
 }
 
 u128 pack_marginals(const mask* rows, int m, u128* marginal) {
@@ -109,7 +119,7 @@ u128 pack_marginals(const mask* rows, int m, u128* marginal) {
   }
   close_rows(rows, m, close);
   std::fill(marginal, marginal + m, u128{0});
-  return packing_sum<u128>(close, low_bits(m), m, marginal);
+  return packing_sum<u128, 2>(close, low_bits(m), m, marginal);
 }
 
 std::uint64_t pack_marginals_narrow(const mask* rows, int m, std::uint64_t* marginal, mask* close) {

@@ -3,7 +3,9 @@
 
 #include "bits.h"
 
-// pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored).
+// pp value of the graph on vertices 0..m-1 (bits of rows at m and above are ignored). Above 40
+// vertices, where one walk can take seconds, a task called off (current_task_signal) ends it
+// with search_stopped; so does pack_marginals.
 u128 pack_value(const mask* rows, int m);
 
 // The same, and marginal[v] = the part of the sum from packings that contain v.

@@ -152,4 +152,44 @@ INSTANTIATE_TEST_SUITE_P(
                     budget_case{"plainsearch", 20}, budget_case{"allsearch", 28}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
+// Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
+// keeps its time all the same: --estimate ends and says how coarse it is, and --progress ends
+// its estimate, then says in one line that no worker can start. Root is not held to that limit,
+// so a test run as root runs the program as nobody. The timeout only catches a run that goes on
+// for minutes, as these did without the timer. (The sanitizers start threads of their own.)
+struct no_thread_case {
+  const char* name;
+  const char* args;
+  int status;
+  const char* said; // in the last line of standard error
+};
+
+class NoTimerThread : public testing::TestWithParam<no_thread_case> {};
+
+TEST_P(NoTimerThread, StillKeepsTheTime) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need threads of their own";
+#endif
+  const no_thread_case& c = GetParam();
+  const std::string limited =
+      "bash -c \"ulimit -u 1; exec " + program_path("ordersearch") + " " + c.args + "\"";
+  std::string command = "timeout 60 " + limited;
+  if (geteuid() == 0) {
+    if (run_program("command -v setpriv", "").status != 0) GTEST_SKIP() << "no setpriv";
+    command = "timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups " + limited;
+  }
+  program_result r = run_program(command, "");
+  EXPECT_EQ(r.status, c.status) << r.err;
+  const std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(c.said), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeRuns, NoTimerThread,
+    testing::Values(no_thread_case{"estimate", "30 --estimate --estimate-time 2s", 0,
+                                   "too coarse to plan by"},
+                    no_thread_case{"progress", "30 --progress", 1, "cannot start a thread"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

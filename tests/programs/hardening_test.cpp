@@ -279,6 +279,38 @@ TEST_F(CheckpointPaths, AnEqualRepeatAtTheEndIsDropped) {
   EXPECT_EQ(slurp(path), text);
 }
 
+// A task line repeated as it stands, anywhere after the first copy, is no damage: the first copy
+// is kept, the repeat dropped, without --checkpoint-repair.
+struct equal_repeat {
+  const char* name;
+  std::size_t at; // the line index the copy of line 3 (index 2) is put at
+};
+
+class EqualRepeats : public Scratch, public testing::WithParamInterface<equal_repeat> {};
+
+TEST_P(EqualRepeats, KeepTheFirstCopy) {
+  const std::string path = dir + "ck";
+  program_result plain = run_program(ordersearch, "", "11");
+  ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
+  const std::string text = slurp(path);
+  std::vector<std::string> lines = lines_of(text);
+  ASSERT_GT(lines.size(), GetParam().at + 1);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(GetParam().at), lines[2]);
+  std::string repeated;
+  for (const std::string& line : lines) repeated += line + "\n";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << repeated;
+  program_result r = run_program(ordersearch, "", "11 --checkpoint " + path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(slurp(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checkpoints, EqualRepeats,
+                         testing::Values(equal_repeat{"just_after_the_first", 3},
+                                         equal_repeat{"further_on", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A checkpoint that standard output or standard error goes to (appended, so the shell keeps
 // it): refused before anything is written, so its records stay, and only the one line of the
 // refusal follows them when standard error is the file; the next run drops that line as cut off.
@@ -392,6 +424,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Below the smallest budget that helps, a table makes the search slower than --no-reuse:
         // 16K up to n = 12 (24K where counts carry their task), doubled for each vertex more.
         number_case{"memory_too_small", "12 --memory 1K", "too small to help"},
+        number_case{"memory_of_one_byte", "12 --memory 1", "--memory 1 byte is too small"},
+        // --no-reuse turns off the table whose budget --memory sets.
+        number_case{"memory_with_no_reuse", "12 --memory 1G --no-reuse", "--no-reuse"},
+        number_case{"no_reuse_with_memory", "12 --no-reuse --memory 16M", "--no-reuse"},
         number_case{"memory_just_too_small", "12 --memory 16383", "at least 16K (see --help)"},
         number_case{"memory_too_small_for_stamps", "12 --top 3 --memory 16K", "at least 24K"},
         number_case{"memory_too_small_at_13", "13 --memory 16K", "at least 32K"},
@@ -798,6 +834,53 @@ INSTANTIATE_TEST_SUITE_P(
                      ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The estimate of --estimate and of --progress under address-space limits from too tight to
+// start its timer's thread up to enough for it: a refused allocation, wherever it falls, ends
+// the run with status 1 and one line last on standard error, and a run that fits writes what it
+// writes without a limit. (AddressSanitizer needs more address space: its build skips this.)
+struct tight_case {
+  const char* name;
+  const char* program;
+  const char* args;
+};
+
+class TightAddressSpace : public testing::TestWithParam<tight_case> {};
+
+TEST_P(TightAddressSpace, EndsWithOneLineAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  const tight_case& c = GetParam();
+  const std::string command = program_path(c.program) + " " + c.args;
+  const program_result free_run = run_program(command, "");
+  ASSERT_EQ(free_run.status, 0) << free_run.err;
+  for (int limit = 14000; limit <= 36000; limit += 2000) {
+    program_result r = run_shell("ulimit -v " + std::to_string(limit) + "; " + command);
+    const std::vector<std::string> lines = lines_of(r.err);
+    if (r.status == 0) {
+      EXPECT_EQ(r.out, free_run.out) << limit;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
+    ASSERT_FALSE(lines.empty()) << limit;
+    EXPECT_EQ(lines.back().rfind(std::string(c.program) + ": cannot ", 0), 0U)
+        << limit << ": " << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << limit << ": " << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, TightAddressSpace,
+    testing::Values(
+        tight_case{"ordersearch_estimate", "ordersearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"longsearch_estimate", "longsearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"plainsearch_estimate", "plainsearch", "24 --estimate --estimate-time 0.5s"},
+        tight_case{"allsearch_estimate", "allsearch", "30 --estimate --estimate-time 0.5s"},
+        tight_case{"ordersearch_progress", "ordersearch", "16 --progress"},
+        tight_case{"longsearch_progress", "longsearch", "16 --progress"},
+        tight_case{"plainsearch_progress", "plainsearch", "12 --progress"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A checkpointed run stopped by a signal says what its checkpoint holds and how to resume, and
 // still ends as the signal ends it.
 class Interrupted : public testing::TestWithParam<std::pair<const char*, int>> {};
@@ -819,5 +902,62 @@ TEST_P(Interrupted, SaysHowManyTasksAreSavedAndHowToResume) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          testing::Values(std::pair{"INT", 130}, std::pair{"TERM", 143}),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// The command a stopped run prints resumes it as it was started: with n where n came on standard
+// input, and with the file standard output went to, where the part result or the answer was
+// written; a run stopped while --progress makes its first estimate says so too. The command is
+// then run as printed, and its output (merged with the other part) is the whole run's.
+struct resume_case {
+  const char* name;
+  const char* input; // n on standard input, or nothing
+  const char* args;  // CK: the checkpoint
+  bool to_file;      // standard output goes to a file, PART
+  double after;      // seconds before SIGTERM
+  const char* said;  // the command printed after the program, CK and PART named
+  bool resume;       // run the printed command to the end
+};
+
+class ResumeCommands : public Scratch, public testing::WithParamInterface<resume_case> {};
+
+TEST_P(ResumeCommands, ResumeTheRunAsItWasStarted) {
+  const resume_case& c = GetParam();
+  const std::string ck = dir + "ck", part = dir + "part.1";
+  auto named = [&](std::string text) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"CK", ck}, {"PART", part}})
+      for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+        text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string started = ordersearch + " " + named(c.args);
+  program_result r =
+      run_shell(std::string(*c.input ? "echo " + std::string(c.input) + " | " : "") + started +
+                " > " + (c.to_file ? part : "/dev/null") + " & p=$!; sleep " +
+                std::to_string(c.after) + "; kill -TERM $p; wait $p");
+  EXPECT_EQ(r.status, 143) << r.err;
+  std::string said = named(c.said);
+  if (c.to_file) said.replace(said.find(part), part.size(), fs::canonical(part).string());
+  const std::string printed = ordersearch + " " + said;
+  EXPECT_NE(r.err.find("; resume with: " + printed + "\n"), std::string::npos) << r.err;
+  if (!c.resume) return;
+  program_result resumed = run_shell(printed);
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  std::string out = resumed.out;
+  if (c.to_file) {
+    program_result other = run_program(ordersearch, "", "18 --part 0/2");
+    std::ofstream(dir + "part.0") << other.out;
+    out = run_program(ordersearch, "", "--merge " + dir + "part.0 " + part).out;
+  }
+  EXPECT_EQ(out, "Jednoduchy cyklus ma 28340224 pp\nMame 218323670 grafov.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ResumeCommands,
+    testing::Values(resume_case{"n_on_standard_input", "18", "-j 2 --checkpoint CK", false, 1,
+                                "18 -j 2 --checkpoint CK", true},
+                    resume_case{"part_written_to_a_file", "", "18 --part 1/2 --checkpoint CK", true,
+                                1, "18 --part 1/2 --checkpoint CK > PART", true},
+                    resume_case{"during_the_first_estimate", "", "24 --progress --checkpoint CK",
+                                false, 0.4, "24 --progress --checkpoint CK", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

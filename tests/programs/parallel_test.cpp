@@ -75,6 +75,44 @@ INSTANTIATE_TEST_SUITE_P(
                     identity_case{"ordersearch", "11 --all --threshold 30000 --format matrix"}),
     [](const auto& info) { return case_name(info.param.program, info.param.args); });
 
+// Below n = 4 (n = 3 for allsearch) a search has no task, and the run writes the first line and
+// "Mame 0 grafov.": one part, --part 0/1, reproduces that through --merge, and a second part
+// has nothing to hold.
+struct taskless_case {
+  const char* program;
+  int n;
+};
+
+class TasklessParts : public testing::TestWithParam<taskless_case> {
+protected:
+  std::string dir = testing::TempDir() + "taskless_" + std::to_string(getpid()) + "/";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_P(TasklessParts, OnePartMergesToThePlainRunsBytes) {
+  const std::string program = program_path(GetParam().program);
+  const std::string n = std::to_string(GetParam().n);
+  program_result plain = run_program(program, "", n);
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(lines_of(plain.out).back(), "Mame 0 grafov.");
+  program_result part = run_program(program, "", n + " --part 0/1");
+  ASSERT_EQ(part.status, 0) << part.err;
+  std::ofstream(dir + "part", std::ios::binary) << part.out;
+  program_result merged = run_program(program, "", "--merge " + dir + "part");
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, plain.out);
+  EXPECT_EQ(run_program(program, "", n + " --part 1/2").status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallN, TasklessParts,
+    testing::Values(taskless_case{"ordersearch", 2}, taskless_case{"ordersearch", 3},
+                    taskless_case{"plainsearch", 2}, taskless_case{"plainsearch", 3},
+                    taskless_case{"longsearch", 2}, taskless_case{"longsearch", 3},
+                    taskless_case{"allsearch", 2}),
+    [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
 class Merge : public testing::Test {
 protected:
   std::string dir = testing::TempDir() + "merge_" + std::to_string(getpid()) + "/";

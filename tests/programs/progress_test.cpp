@@ -162,6 +162,36 @@ TEST(Progress, LinesWhileTheRunGoesOn) {
   EXPECT_TRUE(summary_of("ordersearch", r.err).read) << r.err;
 }
 
+// The first line comes at once, before the first estimate, which takes up to a second: it says
+// that the run is estimating, with nothing counted yet (a resumed run counts its checkpoint's
+// graphs).
+struct opening_case {
+  const char* program;
+  int n;
+};
+
+class FirstLine : public testing::TestWithParam<opening_case> {};
+
+TEST_P(FirstLine, SaysEstimatingBeforeAnythingIsCounted) {
+  const opening_case& c = GetParam();
+  program_result r = run_program(program_path(c.program), "", std::to_string(c.n) + " --progress");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 2U) << r.err;
+  EXPECT_TRUE(std::regex_match(lines.front(),
+                               std::regex(std::string(c.program) +
+                                          ": 0 s, 0 graphs, 0 graphs/s, estimating, start cycle "
+                                          "3, 0 of [0-9]+ tasks")))
+      << r.err;
+  EXPECT_TRUE(summary_of(c.program, r.err).read) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FirstLine,
+    testing::Values(opening_case{"ordersearch", 13}, opening_case{"longsearch", 13},
+                    opening_case{"plainsearch", 9}, opening_case{"allsearch", 12}),
+    [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
 // Far beyond a few seconds, the first line still comes within about two: the first estimate
 // keeps to its second (a sampled task is called off), and until the run has counted enough to
 // give a time left it says it is estimating. (The run itself is stopped.)

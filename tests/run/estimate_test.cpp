@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "names.h"
@@ -86,5 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(sampling_case{"ordersearch", 12}, sampling_case{"ordersearch", 14},
                     sampling_case{"longsearch", 13}, sampling_case{"plainsearch", 9}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
+// With no small task counted in its time, a count is no measurement: its error is unknown
+// (null in the JSON document, "error unknown" in the text), never the 0 of an exact count.
+TEST(EmptySample, HasAnUnknownError) {
+  const search_engine& engine = *description_of("ordersearch").engine;
+  const search_settings settings = counting(18);
+  const std::vector<search_task> tasks = task_list(engine, settings);
+  const count_estimate none =
+      graphs_below(engine, settings, tasks, std::vector<bool>(tasks.size(), true), 0);
+  EXPECT_EQ(none.sampled, 0U);
+  EXPECT_EQ(none.graphs, 0);
+  EXPECT_EQ(none.error, unknown_error);
+
+  // The run's tasks listed so slowly that half the time, the count's share, is gone: the count
+  // has no sample, and the time measured on a few of the run's tasks has no count to scale.
+  const double budget = 0.2;
+  const estimate e = estimate_run(
+      engine, settings,
+      [&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(0.6 * budget));
+        return tasks;
+      },
+      budget);
+  EXPECT_EQ(e.tasks, tasks.size());
+  EXPECT_EQ(e.sampled, 0U);
+  ASSERT_LT(e.timed, tasks.size()) << "every task was timed: the count is exact";
+  EXPECT_EQ(e.graphs_error, unknown_error);
+  EXPECT_EQ(e.seconds_error, unknown_error);
+  EXPECT_TRUE(too_coarse(e));
+}
 
 } // namespace

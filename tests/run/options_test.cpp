@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,5 +145,36 @@ TEST_P(SearchKey, RunAndOutputOptionsLeaveItAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, SearchKey, testing::ValuesIn(ear_search_names()),
                          [](const auto& info) { return test_name(info.param); });
+
+// Sizes as --memory reads them: a number of bytes, with a binary unit in any case, alone or with
+// B or iB after it; anything else is none.
+struct size_case {
+  const char* text;
+  std::optional<std::size_t> bytes;
+};
+
+class Sizes : public testing::TestWithParam<size_case> {};
+
+TEST_P(Sizes, ReadInAnyCaseOfTheUnit) {
+  EXPECT_EQ(read_size(GetParam().text), GetParam().bytes);
+}
+
+constexpr std::size_t kib = 1024, mib = kib << 10, gib = mib << 10, tib = gib << 10;
+
+INSTANTIATE_TEST_SUITE_P(
+    Memory, Sizes,
+    testing::Values(size_case{"512", 512}, size_case{"512B", 512}, size_case{"512b", 512},
+                    size_case{"16K", 16 * kib}, size_case{"16k", 16 * kib},
+                    size_case{"16KB", 16 * kib}, size_case{"16kb", 16 * kib},
+                    size_case{"16KiB", 16 * kib}, size_case{"16kib", 16 * kib},
+                    size_case{"16KIB", 16 * kib}, size_case{"16kIb", 16 * kib},
+                    size_case{"3m", 3 * mib}, size_case{"3MiB", 3 * mib},
+                    size_case{"2gib", 2 * gib}, size_case{"2G", 2 * gib}, size_case{"1TIB", tib},
+                    size_case{"1t", tib}, size_case{"", std::nullopt}, size_case{"k", std::nullopt},
+                    size_case{"16ki", std::nullopt}, size_case{"16kibb", std::nullopt},
+                    size_case{"16bb", std::nullopt}, size_case{"16 K", std::nullopt},
+                    size_case{"1.5G", std::nullopt}, size_case{"16x", std::nullopt},
+                    size_case{"16P", std::nullopt}),
+    [](const auto& info) { return test_name(info.param.text); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contract.h"
 #include "graphs.h"
 #include "pp2p.h"
 
@@ -98,6 +99,22 @@ TEST(Packing, ValueOfLargeCycles) {
     EXPECT_EQ(pack_value(rows.data(), vertices), pp);
     for (int v = 1; v < vertices; v++) EXPECT_EQ(marginal[v], marginal[0]);
   }
+}
+
+// Above 40 vertices one walk can take longer than the whole time of an estimate: a task called
+// off while it runs leaves the walk, as it leaves the search levels; a task that runs on, and a
+// thread without a task (ppvalue), get the value.
+TEST(Packing, ACalledOffTaskLeavesAWalkAboveFortyVertices) {
+  std::vector<mask> rows = rows_of(41, cycle_edges(0, 41));
+  u128 marginal[64];
+  task_signal signal;
+  current_task_signal = &signal;
+  EXPECT_EQ(pack_value(rows.data(), 41), cycle_pp(41));
+  signal.stop = true;
+  EXPECT_THROW(pack_value(rows.data(), 41), search_stopped);
+  EXPECT_THROW(pack_marginals(rows.data(), 41, marginal), search_stopped);
+  current_task_signal = nullptr;
+  EXPECT_EQ(pack_marginals(rows.data(), 41, marginal), cycle_pp(41));
 }
 
 TEST(Packing, CountsBySizeAgreeWithTheCounterAndTheDefinition) {
