@@ -207,13 +207,16 @@ count_estimate count_below(alarm_clock& alarm, const search_engine& engine,
                            const std::vector<bool>& wanted, const sampling_plan& plan,
                            double started, std::mt19937_64& random) {
   // The cut takes a share of the time too: at large n a single level is slow to list. When it
-  // is not listed in a quarter of the time, the run's own tasks are sampled instead.
+  // is not listed in a quarter of the time, the run's own tasks are sampled instead; so are
+  // tasks split to even sizes, smaller than a cut at one depth makes them.
   set_alarm(alarm, started + plan.budget / 4);
-  std::vector<search_task> cut;
-  try {
-    cut = cut_search(engine, counting, plan.finer * run_tasks.size(), plan.most);
-  } catch (const search_stopped&) {
-    cut = run_tasks;
+  std::vector<search_task> cut = run_tasks;
+  if (!engine.split) {
+    try {
+      cut = cut_search(engine, counting, plan.finer * run_tasks.size(), plan.most);
+    } catch (const search_stopped&) {
+      cut = run_tasks;
+    }
   }
   const std::vector<std::size_t> owner = tasks_above(run_tasks, cut);
   std::vector<std::size_t> drawn_from, above;
@@ -221,6 +224,9 @@ count_estimate count_below(alarm_clock& alarm, const search_engine& engine,
     if (wanted[owner[i]]) drawn_from.push_back(i), above.push_back(owner[i]);
   count_estimate c;
   c.cut = drawn_from.size();
+  // What the listing of the cut counted on its way is known exactly (search_task::before).
+  double listed = 0;
+  for (std::size_t i : drawn_from) listed += static_cast<double>(cut[i].before.graphs);
   std::vector<double> sampled_below(run_tasks.size(), 0.0);
   sums counts;
   const double sampling = seconds_now();
@@ -235,16 +241,22 @@ count_estimate count_below(alarm_clock& alarm, const search_engine& engine,
       break;
     const std::size_t index = drawn_from[at];
     const sampled_count count = run_sample(alarm, engine, counting, cut[index], index);
-    // A task called off counts what it reached: the estimate then errs low, and says so.
-    c.cut_short = c.cut_short || count.cut_short;
+    // A task called off when the time is up is left out: what it reached would make the
+    // estimate err low, and leaving one task out of a random sample leaves it random.
+    if (count.cut_short) {
+      c.cut_short = true;
+      break;
+    }
     counts.add(count.graphs);
     sampled_below[above[at]] += count.graphs;
     c.sampled++;
   }
   const double scale =
       c.sampled > 0 ? static_cast<double>(c.cut) / static_cast<double>(c.sampled) : 0.0;
-  c.graphs = counts.sum * scale;
+  c.graphs = listed + counts.sum * scale;
+  // The error of the sampled part, as a share of the whole.
   c.error = relative_error(counts, c.sampled, c.cut);
+  if (std::isfinite(c.error) && c.graphs > 0) c.error *= counts.sum * scale / c.graphs;
   c.per_task.resize(run_tasks.size());
   for (std::size_t i = 0; i < run_tasks.size(); i++) c.per_task[i] = sampled_below[i] * scale;
   return c;
@@ -295,15 +307,19 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   e.tasks = run_tasks.size();
 
   // The count: small tasks of a deep cut drawn at random, enough that the spread of their sizes
-  // is seen, then on until the error is small or half the time is spent.
-  const count_estimate c =
-      count_below(alarm, engine, counting, run_tasks, std::vector<bool>(run_tasks.size(), true),
-                  {50, 1000000, 500, budget / 2, 1.0}, started, random);
-  e.cut = c.cut;
-  e.sampled = c.sampled;
-  e.graphs = c.graphs;
-  e.graphs_error = c.error;
-  e.cut_short = c.cut_short;
+  // is seen, then on until the error is small or half the time is spent. Tasks split to even
+  // sizes are counted as they are timed, below, all the time long.
+  const bool even = engine.split != nullptr;
+  if (!even) {
+    const count_estimate c =
+        count_below(alarm, engine, counting, run_tasks, std::vector<bool>(run_tasks.size(), true),
+                    {50, 1000000, 500, budget / 2, 1.0}, started, random);
+    e.cut = c.cut;
+    e.sampled = c.sampled;
+    e.graphs = c.graphs;
+    e.graphs_error = c.error;
+    e.cut_short = c.cut_short;
+  }
 
   // The time: a small task costs more per graph than the run does (laying its path again is a
   // larger share of it), so the time per graph is measured on the run's own tasks, drawn at
@@ -317,20 +333,38 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   bool timing_cut_short = false;
   for (std::size_t index : shuffled(run_tasks.size(), random)) {
     const double now = seconds_now();
-    if (now - started >= budget || (graphs.size() >= 30 && now - timing >= budget / 2)) break;
+    if (now - started >= budget || (!even && graphs.size() >= 30 && now - timing >= budget / 2))
+      break;
     const double before = cpu_seconds();
     const sampled_count count = run_sample(alarm, engine, counting, run_tasks[index], index);
-    graphs.push_back(count.graphs);
-    seconds.push_back(cpu_seconds() - before);
+    // A task called off is left out, as in the count.
     timing_cut_short = count.cut_short;
     if (timing_cut_short) break;
+    graphs.push_back(count.graphs);
+    seconds.push_back(cpu_seconds() - before);
   }
   stop_alarm(alarm);
   const double all_graphs = std::accumulate(graphs.begin(), graphs.end(), 0.0);
   const double all_seconds = std::accumulate(seconds.begin(), seconds.end(), 0.0);
+  if (even) {
+    // The listing's own counts are known; the tasks' are the sample's, scaled to all of them.
+    sums counts;
+    for (double g : graphs) counts.add(g);
+    double listed = 0;
+    for (const search_task& t : run_tasks) listed += static_cast<double>(t.before.graphs);
+    const double scaled = graphs.empty() ? 0.0
+                                         : all_graphs * static_cast<double>(run_tasks.size()) /
+                                               static_cast<double>(graphs.size());
+    e.cut = run_tasks.size();
+    e.sampled = graphs.size();
+    e.graphs = listed + scaled;
+    e.graphs_error = relative_error(counts, graphs.size(), run_tasks.size());
+    if (std::isfinite(e.graphs_error) && e.graphs > 0) e.graphs_error *= scaled / e.graphs;
+  }
   if (graphs.size() == run_tasks.size() && !timing_cut_short) {
     // Every task was run: the count is no longer an estimate.
     e.graphs = all_graphs;
+    for (const search_task& t : run_tasks) e.graphs += static_cast<double>(t.before.graphs);
     e.graphs_error = 0;
     e.cut_short = false;
   }
@@ -384,7 +418,7 @@ count_estimate graphs_below(const search_engine& engine, const search_settings& 
 }
 
 bool too_coarse(const estimate& e) {
-  return e.cut_short || !(e.seconds_error <= 0.5);
+  return !(e.seconds_error <= 0.5) || !(e.graphs_error <= 0.5);
 }
 
 std::string error_text(double error) {
@@ -441,16 +475,23 @@ void write_estimate(const estimate& e, const char* program, int n, double per_pa
                program, n, e.tasks, e.graphs, error_text(e.graphs_error).c_str(), time.c_str(),
                error_text(e.seconds_error).c_str());
   const std::string on = threads == 1 ? "one thread" : std::to_string(threads) + " threads";
+  char sample[160];
+  // Tasks of even size are counted where they are timed.
+  if (e.cut == e.tasks && e.sampled == e.timed)
+    std::snprintf(sample, sizeof sample, "counted and timed on %zu of the %zu tasks", e.timed,
+                  e.tasks);
+  else
+    std::snprintf(sample, sizeof sample,
+                  "counted on %zu of %zu small tasks and timed on %zu of the %zu tasks", e.sampled,
+                  e.cut, e.timed, e.tasks);
   std::fprintf(stderr,
-               "%s: counted on %zu of %zu small tasks and timed on %zu of the %zu tasks, drawn at "
-               "random, in %.1f s; for parts of at most %s on %s: --part I/%zu\n",
-               program, e.sampled, e.cut, e.timed, e.tasks, e.spent,
-               part_time_text(per_part).c_str(), on.c_str(), suggested_parts(e, per_part, threads));
+               "%s: %s, drawn at random, in %.1f s; for parts of at most %s on %s: --part I/%zu\n",
+               program, sample, e.spent, part_time_text(per_part).c_str(), on.c_str(),
+               suggested_parts(e, per_part, threads));
   if (too_coarse(e))
-    std::fprintf(stderr, "%s: too coarse to plan by: %s; --estimate-time gives it longer\n",
-                 program,
-                 e.cut_short ? "a sampled task was called off when the time was up, so the "
-                               "figures err low"
-                 : std::isfinite(e.seconds_error) ? "the time's error is over 50 %"
-                                                  : "the time's error is unknown");
+    std::fprintf(
+        stderr, "%s: too coarse to plan by: %s; --estimate-time gives it longer\n", program,
+        std::isfinite(e.seconds_error) && std::isfinite(e.graphs_error) ? "its error is over 50 %"
+        : e.cut_short ? "too few tasks ended in the time to tell its error"
+                      : "its error is unknown");
 }

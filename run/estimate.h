@@ -23,8 +23,8 @@ struct estimate {
   double seconds = 0;      // estimated one-thread time of the whole search
   double seconds_error = 0;
   std::size_t timed = 0; // the run's own tasks run to measure the time per graph
-  // A sampled task was called off when the time was up and counted what it had reached: the
-  // figures err low.
+  // A sampled task was called off when the time was up; it is left out of the sample (what it
+  // reached would make the figures err low).
   bool cut_short = false;
   double spent = 0; // seconds the estimate took
 };
@@ -48,7 +48,7 @@ std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
 struct count_estimate {
   double graphs = 0, error = 0;
   std::size_t cut = 0, sampled = 0;
-  bool cut_short = false; // a sampled task was called off at the time limit
+  bool cut_short = false; // a sampled task was called off at the time limit, and left out
   std::vector<double> per_task;
 };
 

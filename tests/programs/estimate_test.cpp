@@ -122,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test_name(info.param.args); });
 
 // Far beyond what one machine runs, the estimate still ends in its time: the sampled task that
-// is running when the time is up is called off, and the estimate says it is too coarse. (The
-// timeout only catches a run that would otherwise go on for hours.)
+// is running when the time is up is called off, and the estimate says it is too coarse (or, where
+// not even the run's tasks can be listed in the time, far out of reach), and that more time would
+// help. (The timeout only catches a run that would otherwise go on for hours.)
 struct budget_case {
   const char* program;
   int n;
@@ -143,13 +144,16 @@ TEST_P(EstimateBudget, EndsInItsTimeAndSaysWhenTooCoarse) {
 
   program_result text = run_program(program, "", args);
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.err.find("too coarse to plan by"), std::string::npos) << text.err;
+  EXPECT_TRUE(text.err.find("too coarse to plan by") != std::string::npos ||
+              text.err.find("far out of reach") != std::string::npos)
+      << text.err;
+  EXPECT_NE(text.err.find("--estimate-time gives it longer"), std::string::npos) << text.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LargeRuns, EstimateBudget,
     testing::Values(budget_case{"ordersearch", 30}, budget_case{"longsearch", 40},
-                    budget_case{"plainsearch", 20}, budget_case{"allsearch", 28}),
+                    budget_case{"plainsearch", 20}, budget_case{"allsearch", 40}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
 
 // Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
