@@ -35,15 +35,19 @@ extern const program_description allsearch_program{
   allsearch 10 --family blocks --all --quiet-header | wc -l    minimal blocks on 10 vertices
   allsearch 18 -j 0 --progress            every core, progress on standard error
 )",
-    R"(allsearch counts and values the minimally 2-edge-connected graphs on n vertices (connected, no
-bridge, and removing any edge leaves a bridge), the n-cycle among them and last, each isomorphism
-class once; the closing line counts them. --all lists them all (with --threshold or --ties only
-those that win). Every bridgeless graph contains such a graph on the same
-vertices whose pp value is at least its own, so no bridgeless graph beats the cycle when none of
-these does. --top K ranks every bridgeless graph on n vertices, minimal or not. --family blocks
-does the same over the minimally 2-connected graphs (removing any edge leaves a cut vertex).
-There is no straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless
-is the independent check.
+    R"(allsearch generates and values the minimally 2-edge-connected graphs on n vertices (connected,
+no bridge, and removing any edge leaves a bridge), the n-cycle among them and last, each
+isomorphism class once. Every bridgeless graph contains such a graph on the same vertices whose pp
+value is at least its own, so no bridgeless graph beats the cycle when none of these does. The
+run skips the subtrees of its construction in which a proven bound says no graph can win; the
+closing line counts the graphs it valued (a class may be valued more than once on the way), and
+--exhaustive generates, values and counts every minimal graph instead, with the same answer.
+--all alone lists every minimal graph; with --threshold or --ties, every bridgeless graph that
+wins, minimal or not, each class once (at most a million: a larger list is refused, status 2).
+--top K ranks every bridgeless graph on n vertices, minimal or not. --family blocks does the same
+over the minimally 2-connected graphs (removing any edge leaves a cut vertex). There is no
+straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless is the
+independent check.
 )",
     &minimal_bridgeless_engine,
     nullptr,

@@ -15,6 +15,8 @@ using graph_class = std::pair<u128, std::vector<mask>>;
 struct best_list {
   std::size_t keep = 0; // K
   std::vector<graph_class> met;
+  // Whether the classes tied with the K-th best are kept beyond K, to be counted.
+  bool ties = false;
 };
 
 // Offers a completed graph (rows on n vertices); returns whether the list changed.
@@ -28,6 +30,6 @@ bool offer_class(best_list& list, u128 pp, std::vector<mask> canonical);
 long long floor_of(const best_list& list);
 
 // The K best of lists in the order of their tasks: best first, ties in the order first met, each
-// class once.
+// class once; `beyond`, when given, gets the number of further classes tied with the K-th.
 std::vector<graph_class> join_best(const std::vector<const std::vector<graph_class>*>& lists,
-                                   std::size_t keep);
+                                   std::size_t keep, std::size_t* beyond = nullptr);

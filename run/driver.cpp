@@ -133,7 +133,9 @@ int run_whole(const program_description& program, search_settings settings, run_
                        report_form(run.options));
     return exit_ok;
   }
-  return finish_listing(run, winners.best.met);
+  std::size_t tied = 0;
+  const std::vector<graph_class> best = join_best({&winners.best.met}, winners.best.keep, &tied);
+  return finish_listing(run, best, tied);
 }
 
 // The command line as a shell takes it back, with n as its first argument where it came on
@@ -166,9 +168,17 @@ int run(int argc, char** argv, const program_description& program) {
   if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
                options.all, threads_asked(options), family_of(program, options));
-  search_settings settings = settings_of(program, options, run.n);
-  settings.table_bytes = table_budget =
+  const std::size_t budget =
       table_budget_of(engine_of(program, options), options, run.n, lists_classes(options));
+  // The first line reaches its file before anything slow (allsearch's floor for --top, the task
+  // list), so that a run killed later still shows what it was; a checkpoint is checked first.
+  const bool first_now = !options.estimate && !options.part && options.checkpoint.empty();
+  if (first_now) {
+    write_fixed_line(first_line(run.cyclepp), options);
+    flush_out();
+  }
+  search_settings settings = settings_of(program, options, run.n);
+  settings.table_bytes = table_budget = budget;
   settings.reuse = settings.table_bytes > 0;
   settings.on_table_full = warn_table_full;
   if (options.estimate) {
@@ -189,7 +199,6 @@ int run(int argc, char** argv, const program_description& program) {
   if (uses_tasks(options) ||
       (program.top_over_supergraphs && (options.top || lists_supergraphs(options, true))))
     return run_tasks(program, settings, run);
-  write_fixed_line(first_line(run.cyclepp), options);
   return run_whole(program, settings, run);
 }
 

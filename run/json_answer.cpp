@@ -49,7 +49,7 @@ json percent_of(u128 pp) {
   return json::parse(text);
 }
 
-void write_document(json found, json count, json cut) {
+void write_document(json found, json count, json cut, json tied) {
   json document;
   document["program"] = run.program;
   document["version"] = release_version;
@@ -65,6 +65,7 @@ void write_document(json found, json count, json cut) {
   document["cut"] = std::move(cut);
   document["found"] = std::move(found);
   document["list"] = std::move(listed);
+  document["tied_beyond_list"] = std::move(tied);
   document["elapsed_seconds"] = nullptr;
   if (run.threads) {
     double seconds =
@@ -105,12 +106,13 @@ void json_write_found(u128 pp, const mask* rows) {
   }
   // A graph that beats the threshold stops the search wherever it is met, so the count so far
   // would differ between one thread and many.
-  write_document(std::move(found), nullptr, nullptr);
+  write_document(std::move(found), nullptr, nullptr, nullptr);
 }
 
-void json_write_done(u128 count, u128 cut) {
+void json_write_done(u128 count, u128 cut, std::size_t tied) {
   // Only allsearch cuts what it counts: the ear searches count every completed graph.
-  write_document(nullptr, whole(count), run.family.empty() ? json(nullptr) : whole(cut));
+  write_document(nullptr, whole(count), run.family.empty() ? json(nullptr) : whole(cut),
+                 run.top ? json(tied) : json(nullptr));
 }
 
 void json_write_estimate(const estimate& e, double per_part, int threads) {

@@ -19,9 +19,10 @@ void json_start(const std::string& program, int n, long long cyclepp, long long 
 void json_list(u128 pp, const mask* canonical);
 
 // Writes the document of a run that ended at a found graph, its rows numbered as the search
-// built it, or one that ended with `count` completed graphs and `cut` subtrees cut.
+// built it, or one that ended with `count` completed graphs and `cut` subtrees cut, its --top list
+// leaving out `tied` classes tied with its last.
 void json_write_found(u128 pp, const mask* rows);
-void json_write_done(u128 count, u128 cut);
+void json_write_done(u128 count, u128 cut, std::size_t tied = 0);
 
 // Writes the document of --estimate, with the parts for `per_part` seconds each on `threads`
 // threads.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "decimal.h"
@@ -184,15 +185,16 @@ int merge_parts(const program_description& program, const run_options& options) 
     if (!all && results[t]->found && first == no_task) first = t;
   }
   u128 total = 0;
-  std::size_t listed = 0;
+  std::set<std::vector<mask>> listed;
+  const bool capped = lists_supergraphs(shown, program.top_over_supergraphs);
   for (std::uint64_t t = 0; t < count; t++) {
     if (results[t] && (total += results[t]->count) < results[t]->count)
       exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
-    if (results[t]) listed += results[t]->winners.size();
+    // The parts ran the same checks; a run of them all would have stopped here.
+    if (results[t] && capped &&
+        classes_listed(listed, results[t]->winners) > most_listed_supergraphs)
+      exit_with(exit_usage, too_many_listed_text());
   }
-  // The parts ran the same checks; a run of them all would have stopped here.
-  if (lists_supergraphs(shown, program.top_over_supergraphs) && listed > most_listed_supergraphs)
-    exit_with(exit_usage, too_many_listed_text());
 
   run_state run;
   run.options = shown;
@@ -208,6 +210,7 @@ int merge_parts(const program_description& program, const run_options& options) 
     return exit_ok;
   }
   if (shown.all) {
+    if (capped) grow_listed(results, run.n, win_rule{*shown.threshold, shown.ties});
     winner_printer printer;
     print_winners(printer, results, run.n, style_of(shown, static_cast<u128>(run.cyclepp)));
   }

@@ -19,11 +19,13 @@
 #include <exception>
 #include <mutex>
 #include <sched.h>
+#include <set>
 #include <thread>
 
 #include "balance.h"
 #include "best.h"
 #include "checkpoint.h"
+#include "decimal.h"
 #include "estimate.h"
 #include "exits.h"
 #include "graph6.h"
@@ -88,12 +90,17 @@ task_result run_one(shared_run& run, std::uint64_t t) {
   winner_collector winners = collector_for(run.options, run.n, run.supergraphs);
   search_settings settings = run.settings;
   settings.on_find = [&winners](u128 pp, const mask* rows) { collect(winners, pp, rows); };
-  // A graph below the best classes of this task, or of the tasks finished, cannot be listed.
+  // A graph below the best classes of this task, of the tasks finished, or of the cycle and its
+  // supergraphs cannot be listed.
+  const long long cycle_floor = run.settings.cut_floor;
   if (winners.best.keep)
-    settings.floor = [&winners, &run] {
-      return std::max(floor_of(winners), run.finished_floor.load(std::memory_order_relaxed));
+    settings.floor = [&winners, &run, cycle_floor] {
+      return std::max(
+          {floor_of(winners), run.finished_floor.load(std::memory_order_relaxed), cycle_floor});
     };
-  winners.outside_floor = [&run] { return run.finished_floor.load(std::memory_order_relaxed); };
+  winners.outside_floor = [&run, cycle_floor] {
+    return std::max(run.finished_floor.load(std::memory_order_relaxed), cycle_floor);
+  };
   task_result r;
   try {
     const search_counts counts = run.engine.run(settings, run.tasks[t], t);
@@ -208,11 +215,11 @@ std::size_t write_part_opening(const std::string& header, const std::vector<std:
 
 // What the writing thread keeps while the run goes on.
 struct writer_state {
-  u128 graphs = 0;         // completed graphs of the finished tasks, recorded ones too
-  std::size_t done = 0;    // tasks of this process finished
-  std::size_t written = 0; // task lines of the part result
-  std::size_t listed = 0;  // with --all of supergraphs: the classes the tasks listed
-  best_list best;          // with --top: the best classes of the finished tasks
+  u128 graphs = 0;                    // completed graphs of the finished tasks, recorded ones too
+  std::size_t done = 0;               // tasks of this process finished
+  std::size_t written = 0;            // task lines of the part result
+  std::set<std::vector<mask>> listed; // with --all of supergraphs: the classes the tasks listed
+  best_list best;                     // with --top: the best classes of the finished tasks
   winner_printer printer;
   // --progress: an estimate of what was left when the run began, in which each finished task's
   // count then takes the place of its share.
@@ -254,7 +261,7 @@ void record_batch(std::deque<std::pair<std::uint64_t, task_result>>& batch, shar
     }
     lines += sealed(task_line(t, r, all, run.n));
     if (lists_supergraphs(run.options, run.supergraphs) &&
-        (w.listed += r.winners.size()) > most_listed_supergraphs) {
+        classes_listed(w.listed, r.winners) > most_listed_supergraphs) {
       std::lock_guard<std::mutex> hold(run.lock);
       run.too_many = true;
       run.cancel_beyond = 0;
@@ -321,8 +328,9 @@ search_settings settings_of(const program_description& program, const run_option
   settings.order_matters = lists_classes(options);
   settings.exhaustive = options.exhaustive;
   // A list of the K best over every bridgeless graph ends at least as high as the K-th best of
-  // the cycle and its supergraphs.
-  if (program.top_over_supergraphs && options.top && !options.exhaustive)
+  // the cycle and its supergraphs: the search cuts below it (unless exhaustive), and no task
+  // ranks the supergraphs of a graph below it.
+  if (program.top_over_supergraphs && options.top)
     settings.cut_floor = cycle_family_floor(n, options.top, settings.rule);
   return settings;
 }
@@ -369,6 +377,17 @@ void print_winners(winner_printer& printer, const std::vector<std::optional<task
   }
 }
 
+void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule) {
+  std::vector<std::vector<graph_class>*> lists;
+  for (auto& r : results)
+    if (r) lists.push_back(&r->winners);
+  try {
+    add_winning_supergraphs(lists, n, rule);
+  } catch (const too_many_listed&) {
+    exit_with(exit_usage, too_many_listed_text());
+  }
+}
+
 void write_fixed_line(const std::string& line, const run_options& options) {
   if (options.json) return; // the document holds what the lines say
   if (options.quiet_header)
@@ -377,13 +396,24 @@ void write_fixed_line(const std::string& line, const run_options& options) {
     write_out(line);
 }
 
-int finish_listing(const run_state& run, const std::vector<graph_class>& best) {
+int finish_listing(const run_state& run, const std::vector<graph_class>& best, std::size_t tied) {
   std::string text;
   const list_style style = style_of(run.options, static_cast<u128>(run.cyclepp));
   for (const graph_class& c : best) list_class(text, c.first, c.second.data(), run.n, style);
   write_out(text);
+  // The list stays K long; what it leaves out at its last value is said, not silently cut (in
+  // the JSON document, its field).
+  if (tied > 0 && !best.empty() && !run.options.json) {
+    char digits[48];
+    const std::string line = std::string(program_name) + ": " + std::to_string(tied) + " more " +
+                             (tied == 1 ? "class ties" : "classes tie") +
+                             " with the last listed, pp " + to_decimal(best.back().first, digits) +
+                             " (--top " + std::to_string(best.size() + tied) + " lists them all)\n";
+    flush_out();
+    std::fputs(line.c_str(), stderr);
+  }
   if (run.options.json)
-    json_write_done(run.graphs, run.cut);
+    json_write_done(run.graphs, run.cut, tied);
   else
     write_fixed_line(closing_line(run.graphs), run.options);
   flush_out();
@@ -395,12 +425,13 @@ int finish_with_counts(run_state& run, const std::vector<std::optional<task_resu
   run.cut = run.listed.cut;
   for (const auto& r : results) run.graphs += r->count, run.cut += r->cut;
   std::vector<graph_class> best;
+  std::size_t tied = 0;
   if (run.options.top) {
     std::vector<const std::vector<graph_class>*> lists;
     for (const auto& r : results) lists.push_back(&r->winners);
-    best = join_best(lists, run.options.top);
+    best = join_best(lists, run.options.top, &tied);
   }
-  return finish_listing(run, best);
+  return finish_listing(run, best, tied);
 }
 
 int run_tasks(const program_description& program, const search_settings& settings, run_state& run) {
@@ -428,8 +459,12 @@ int run_tasks(const program_description& program, const search_settings& setting
   if (!options.checkpoint.empty())
     checkpoint =
         open_checkpoint(options.checkpoint, header, all, run.n, options.checkpoint_repair, results);
-  // Only now, with the checkpoint checked, is anything written.
-  if (!part) write_fixed_line(first_line(run.cyclepp), options);
+  // With a checkpoint, only now that it is checked is anything written (without one, the first
+  // line came before the tasks were listed).
+  if (!part && !options.checkpoint.empty()) {
+    write_fixed_line(first_line(run.cyclepp), options);
+    flush_out();
+  }
 
   const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
   shared_run shared{engine, settings, options, run.n, program.top_over_supergraphs,
@@ -497,8 +532,10 @@ int run_tasks(const program_description& program, const search_settings& setting
     write_graph_report(first.pp, first.rows.data(), run.n, report_form(options));
     return exit_ok;
   }
-  if (lists_supergraphs(options, program.top_over_supergraphs))
+  if (lists_supergraphs(options, program.top_over_supergraphs)) {
+    grow_listed(results, run.n, settings.rule);
     print_winners(w.printer, results, run.n, style_of(options, static_cast<u128>(run.cyclepp)));
+  }
   return finish_with_counts(run, results);
 }
 

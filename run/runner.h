@@ -41,13 +41,19 @@ struct winner_printer {
 void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results,
                    int n, const list_style& style);
 
+// --all of allsearch with a threshold: the winning supergraphs of the tasks' winners added to
+// their lists (add_winning_supergraphs), or the run refused when they are too many to hold.
+void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule);
+
 // Writes the first or the closing line: on standard output, or on standard error with
 // --quiet-header.
 void write_fixed_line(const std::string& line, const run_options& options);
 
 // What ends a run without a winner to report: with --top its best classes, then the closing
 // line with the run's count.
-int finish_listing(const run_state& run, const std::vector<graph_class>& best);
+// `tied`: the classes tied with the last listed that the list leaves out, said on standard error.
+int finish_listing(const run_state& run, const std::vector<graph_class>& best,
+                   std::size_t tied = 0);
 
 // The same for a run of tasks: the count and the best classes of all the tasks.
 int finish_with_counts(run_state& run, const std::vector<std::optional<task_result>>& results);

@@ -1,10 +1,13 @@
 // The supergraphs of a winning graph, as far as their pp values reach the floor.
 #include "supergraphs.h"
 
+#include <deque>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "best.h"
+#include "canon.h"
 #include "packing.h"
 
 namespace {
@@ -46,6 +49,28 @@ void visit_supergraphs(const mask* rows, int n, const std::function<bool(u128)>&
   grow(graph.data(), n, absent, 0, matters, visit);
 }
 
+void visit_supergraph_classes(const mask* rows, int n, const std::function<bool(u128 pp)>& wins,
+                              const std::function<bool(u128 pp, const mask* rows)>& add) {
+  std::deque<std::pair<u128, std::vector<mask>>> waiting;
+  waiting.emplace_back(0, std::vector<mask>(rows, rows + n));
+  bool first = true;
+  while (!waiting.empty()) {
+    auto [value, graph] = std::move(waiting.front());
+    waiting.pop_front();
+    // A bar that rose meanwhile leaves a class waiting below it, and so its supergraphs.
+    if (!first && !wins(value)) continue;
+    first = false;
+    for (int u = 0; u < n; u++)
+      for (int v = u + 1; v < n; v++) {
+        if ((graph[u] >> v) & 1U) continue;
+        set_row_edge(graph.data(), u, v, true);
+        const u128 pp = pack_value(graph.data(), n);
+        if (wins(pp) && add(pp, graph.data())) waiting.emplace_back(pp, graph);
+        set_row_edge(graph.data(), u, v, false);
+      }
+  }
+}
+
 long long cycle_family_floor(int n, std::size_t k, const win_rule& rule) {
   if (n < 3) return -1;
   std::vector<mask> cycle(static_cast<std::size_t>(n), 0);
@@ -56,11 +81,18 @@ long long cycle_family_floor(int n, std::size_t k, const win_rule& rule) {
   if (!rule.wins(pp)) return -1;
   offer(best, pp, cycle.data(), n);
   // A supergraph below the K-th best so far cannot enter the list, nor can its own supergraphs.
+  // Class by class: the cycle's n(n - 3)/2 chords make n/2 - 1 classes.
   const auto matters = [&](u128 value) {
     const long long floor = floor_of(best);
     return rule.wins(value) && (floor < 0 || value >= static_cast<u128>(floor));
   };
-  visit_supergraphs(cycle.data(), n, matters,
-                    [&](u128 value, const mask* rows) { offer(best, value, rows, n); });
+  std::set<std::vector<mask>> seen;
+  visit_supergraph_classes(cycle.data(), n, matters, [&](u128 value, const mask* rows) {
+    std::vector<mask> canonical(static_cast<std::size_t>(n));
+    canonical_rows(rows, n, canonical.data());
+    if (!seen.insert(canonical).second) return false;
+    offer_class(best, value, std::move(canonical));
+    return true;
+  });
   return floor_of(best);
 }

@@ -15,6 +15,16 @@
 void visit_supergraphs(const mask* rows, int n, const std::function<bool(u128 pp)>& matters,
                        const find_handler& visit);
 
+// Calls add(pp, rows) for the winning supergraphs of `rows` class by class, breadth first: each
+// one-edge supergraph of a graph whose class add found new, while its value wins. add returns
+// whether the class is new; only a new class is grown further (if it still wins when its turn
+// comes: wins may rise, and must never pass a value that a larger value fails), so the work grows
+// with the classes that win, not with the edge sets that make them (2^33 of them above a 10-cycle).
+// Every winning supergraph is reached: the graphs between it and `rows`, an edge at a time, are
+// worth at least as much, so they win too.
+void visit_supergraph_classes(const mask* rows, int n, const std::function<bool(u128 pp)>& wins,
+                              const std::function<bool(u128 pp, const mask* rows)>& add);
+
 // The K-th best pp value among the classes of the n-cycle and its supergraphs that win `rule`,
 // or -1 when fewer than K do: every list of the K best bridgeless graphs (or blocks) reaches it,
 // so a search for that list may cut what cannot.

@@ -24,7 +24,8 @@ struct winner_collector {
   // can still enter the list: above its own K-th best once it is full (an equal value comes
   // later and loses the tie), and at least `outside_floor` (the K-th best of other, finished
   // tasks, which an equal value of an earlier task still beats; null for none). --all of
-  // allsearch with a threshold lists every such graph that wins, after the winners themselves.
+  // allsearch with a threshold lists every such graph that wins: the run adds them once its
+  // tasks are done (add_winning_supergraphs), each class grown once for all the tasks.
   bool with_supergraphs = false;
   std::function<long long()> outside_floor;
   std::vector<graph_class> pending; // winners whose supergraphs are still to be ranked
@@ -42,6 +43,16 @@ bool lists_supergraphs(const run_options& options, bool supergraphs);
 // Most graphs --all lists with supergraphs: a threshold that lets through more is refused once
 // the run has found them, before any is written.
 constexpr std::size_t most_listed_supergraphs = 1000000;
+
+// Adds the classes of a task's list to `seen`, the classes listed so far, and returns how many
+// there are: tasks list the same supergraph each from its own winner, and the cap counts classes.
+std::size_t classes_listed(std::set<std::vector<mask>>& seen, const std::vector<graph_class>& list);
+
+// --all of allsearch with a threshold: appends to each task's list, in task order, the classes
+// of the winning supergraphs of its winners that no earlier list holds, so that each class is
+// grown once for the whole run. Throws too_many_listed past most_listed_supergraphs classes.
+void add_winning_supergraphs(const std::vector<std::vector<graph_class>*>& lists, int n,
+                             const win_rule& rule);
 
 // Thrown when the listed graphs pass most_listed_supergraphs.
 struct too_many_listed {};

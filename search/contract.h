@@ -33,8 +33,9 @@ struct search_settings {
   // allsearch: value every graph of the family, cutting no subtree that cannot win.
   bool exhaustive = false;
   // allsearch: with a list of the best graphs, a value that the list's last graph is known to
-  // reach before the run starts, or -1; subtrees that cannot reach it are cut. Fixed for the run,
-  // so that what is cut, and counted, does not depend on which task finishes first.
+  // reach before the run starts, or -1; subtrees that cannot reach it are cut (unless
+  // exhaustive). Fixed for the run, so that what is cut, and counted, does not depend on which
+  // task finishes first.
   long long cut_floor = -1;
 };
 

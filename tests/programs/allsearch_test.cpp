@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "graph6.h"
 #include "names.h"
 #include "programs.h"
 #include "run_program.h"
@@ -41,11 +43,12 @@ std::vector<std::string> relabelled(const std::vector<std::string>& graphs) {
 }
 
 // Every bridgeless graph on n vertices by the geng route: its class (labelg's form) and its
-// "<pp> <share>%" as ppvalue writes them. `edges`: geng's edge range, or "" for every graph.
+// "<pp> <share>%" as ppvalue writes them. `edges`: geng's edge range, or "" for every graph;
+// `connectivity` "-C" for the 2-connected graphs alone.
 std::map<std::string, std::pair<std::string, std::string>>
-bridgeless_by_geng(int n, const std::string& edges = "") {
-  program_result r = run_shell("nauty-geng -c -d2 -q " + std::to_string(n) + " " + edges +
-                               " | nauty-labelg -q | " PPVALUE_PATH " --bridgeless");
+bridgeless_by_geng(int n, const std::string& edges = "", const std::string& connectivity = "-c") {
+  program_result r = run_shell("nauty-geng " + connectivity + " -d2 -q " + std::to_string(n) + " " +
+                               edges + " | nauty-labelg -q | " PPVALUE_PATH " --bridgeless");
   EXPECT_EQ(r.status, 0) << r.err;
   std::map<std::string, std::pair<std::string, std::string>> classes;
   for (const std::string& line : lines_of(r.out)) {
@@ -120,24 +123,41 @@ INSTANTIATE_TEST_SUITE_P(Families, AllsearchLists,
 struct top_case {
   int n;
   int k;
+  long long threshold = -1; // --threshold, or none
 };
+
+// The line on standard error for the classes tied with the last listed that the list leaves out.
+std::string tie_line(std::size_t tied, long long pp, std::size_t listed) {
+  if (tied == 0) return "";
+  return "allsearch: " + std::to_string(tied) +
+         (tied == 1 ? " more class ties" : " more classes tie") + " with the last listed, pp " +
+         std::to_string(pp) + " (--top " + std::to_string(listed + tied) + " lists them all)\n";
+}
 
 class AllsearchTop : public testing::TestWithParam<top_case> {};
 
-// --top K ranks every bridgeless graph, minimal or not: its values are the K largest of the geng
-// route, and each listed graph is a bridgeless graph with that value and share.
+// --top K ranks every bridgeless graph, minimal or not, above the threshold: its values are the K
+// largest of the geng route, each listed graph is a bridgeless graph with that value and share,
+// and the classes tied with the K-th that it leaves out are counted on standard error and in the
+// JSON document.
 TEST_P(AllsearchTop, AgreesWithTheGengRoute) {
   if (!have_nauty()) GTEST_SKIP() << "nauty-geng or nauty-labelg is not installed";
   const top_case c = GetParam();
   const auto classes = bridgeless_by_geng(c.n);
   std::vector<long long> values;
-  for (const auto& [g, value] : classes) values.push_back(std::stoll(value.first));
+  for (const auto& [g, value] : classes)
+    if (std::stoll(value.first) > c.threshold) values.push_back(std::stoll(value.first));
   std::sort(values.rbegin(), values.rend());
-  values.resize(std::min(values.size(), static_cast<std::size_t>(c.k)));
+  const std::size_t kept = std::min(values.size(), static_cast<std::size_t>(c.k));
+  const std::size_t tied =
+      kept == 0 ? 0 : std::count(values.begin() + kept, values.end(), values[kept - 1]);
+  values.resize(kept);
 
-  program_result r =
-      run_program(allsearch, "", std::to_string(c.n) + " --top " + std::to_string(c.k));
+  const std::string args = std::to_string(c.n) + " --top " + std::to_string(c.k) +
+                           (c.threshold >= 0 ? " --threshold " + std::to_string(c.threshold) : "");
+  program_result r = run_program(allsearch, "", args);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, tie_line(tied, kept ? values.back() : 0, kept));
   std::vector<std::string> lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), values.size() + 2) << r.out;
   std::vector<std::string> listed, shares;
@@ -160,14 +180,25 @@ TEST_P(AllsearchTop, AgreesWithTheGengRoute) {
     EXPECT_EQ(found->second.first, std::to_string(listed_values[i])) << listed[i];
     EXPECT_EQ(found->second.second, shares[i]) << listed[i];
   }
+  program_result json = run_program(allsearch, "", args + " --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find("\"tied_beyond_list\": " + std::to_string(tied)), std::string::npos)
+      << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AllsearchTop,
                          testing::Values(top_case{6, 1}, top_case{6, 50}, top_case{7, 10},
-                                         top_case{8, 7}, top_case{8, 50}, top_case{9, 50}),
+                                         top_case{8, 7}, top_case{8, 50}, top_case{9, 50},
+                                         top_case{9, 4}, top_case{7, 2}, top_case{9, 6, 4700},
+                                         top_case{9, 3, 4863}, top_case{9, 3, 4864},
+                                         top_case{8, 4, 1855}, top_case{9, 3, 100000}),
                          [](const auto& info) {
                            return "n" + std::to_string(info.param.n) + "_top_" +
-                                  std::to_string(info.param.k);
+                                  std::to_string(info.param.k) +
+                                  (info.param.threshold >= 0
+                                       ? "_threshold_" + std::to_string(info.param.threshold)
+                                       : "");
                          });
 
 // The report of the first minimal graph that beats the threshold, and --ties, checked against
@@ -204,6 +235,74 @@ INSTANTIATE_TEST_SUITE_P(Ten, AllsearchReports,
                                          report_case{"10 --threshold 12543", "12544"}),
                          [](const auto& info) { return test_name(info.param.args); });
 
+struct above_case {
+  const char* family;
+  int n;
+  const char* rule; // --threshold X or --ties
+  long long beaten; // the value a graph must beat (--ties: the cycle's, minus one)
+};
+
+class AllsearchAbove : public testing::TestWithParam<above_case> {};
+
+// --all with a threshold lists every bridgeless graph that wins, minimal or not, each class once,
+// as the geng route finds them. At n = 10 the route stops at 2n - 1 edges: a bridgeless graph
+// with more keeps a bridgeless subgraph with 2n - 1 (a graph with more than 2n - 2 edges is not
+// minimal), at least its value, so when none with 2n - 1 edges wins, none with more does.
+TEST_P(AllsearchAbove, AllListsEveryWinningBridgelessGraph) {
+  if (!have_nauty()) GTEST_SKIP() << "nauty-geng or nauty-labelg is not installed";
+  const above_case c = GetParam();
+  const bool bounded = c.n >= 10;
+  const int most_edges = 2 * c.n - 1;
+  const auto classes = bridgeless_by_geng(c.n, bounded ? "0:" + std::to_string(most_edges) : "",
+                                          std::string(c.family) == "blocks" ? "-C" : "-c");
+  std::map<std::string, std::string> wanted;
+  for (const auto& [g, value] : classes)
+    if (std::stoll(value.first) > c.beaten) {
+      wanted[g] = value.first;
+      if (bounded) {
+        const std::vector<std::uint64_t> rows = *rows_of_graph6(g);
+        int edges = 0;
+        for (std::uint64_t row : rows) edges += __builtin_popcountll(row);
+        EXPECT_LT(edges / 2, most_edges) << g << " wins with " << most_edges << " edges";
+      }
+    }
+  program_result r = run_program(
+      allsearch, "", std::to_string(c.n) + " --family " + c.family + " --all " + c.rule);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = lines_of(r.out), graphs, values;
+  ASSERT_GE(lines.size(), 2U) << r.out;
+  for (std::size_t i = 1; i + 1 < lines.size(); i++) {
+    std::vector<std::string> f = fields_of(lines[i]);
+    const std::string& line = lines[i];
+    ASSERT_EQ(f.size(), 2U) << line;
+    values.push_back(f[0]);
+    graphs.push_back(f[1]);
+  }
+  const std::vector<std::string> relabelled_list = relabelled(graphs);
+  ASSERT_EQ(relabelled_list.size(), graphs.size());
+  std::map<std::string, std::string> listed;
+  for (std::size_t i = 0; i < graphs.size(); i++) {
+    EXPECT_TRUE(listed.emplace(relabelled_list[i], values[i]).second)
+        << graphs[i] << " is listed twice";
+  }
+  EXPECT_EQ(listed, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AllsearchAbove,
+                         testing::Values(above_case{"bridgeless", 6, "--threshold 200", 200},
+                                         above_case{"bridgeless", 7, "--threshold 85%", 680},
+                                         above_case{"bridgeless", 8, "--ties", 2047},
+                                         above_case{"bridgeless", 8, "--threshold 1700", 1700},
+                                         above_case{"bridgeless", 9, "--threshold 4600", 4600},
+                                         above_case{"blocks", 9, "--threshold 4000", 4000},
+                                         above_case{"bridgeless", 10, "--threshold 90%", 12441},
+                                         above_case{"bridgeless", 10, "--ties", 13823},
+                                         above_case{"blocks", 10, "--threshold 88%", 12165}),
+                         [](const auto& info) {
+                           return test_name(std::string(info.param.family) + "_" +
+                                            std::to_string(info.param.n) + "_" + info.param.rule);
+                         });
+
 TEST(AllsearchRuns, JsonCarriesTheCountOrTheWinner) {
   program_result done = run_program(allsearch, "", "10 --json --exhaustive");
   ASSERT_EQ(done.status, 0) << done.err;
@@ -212,6 +311,32 @@ TEST(AllsearchRuns, JsonCarriesTheCountOrTheWinner) {
   program_result found = run_program(allsearch, "", "10 --threshold 90% --json");
   ASSERT_EQ(found.status, 0) << found.err;
   EXPECT_NE(found.out.find("\"pp\": 12544"), std::string::npos) << found.out;
+}
+
+// Every bridgeless graph on 10 vertices wins above 0, some 9.8 million classes: more than the list
+// may hold, so nothing is listed, and one line says why.
+TEST(AllsearchRuns, RefusesAListTooLargeToHold) {
+  program_result r = run_program(allsearch, "", "10 --all --threshold 0");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "Jednoduchy cyklus ma 13824 pp\n");
+  EXPECT_EQ(lines_of(r.err).size(), 1U) << r.err;
+  EXPECT_NE(r.err.find("too many to hold; nothing is listed"), std::string::npos) << r.err;
+}
+
+// The run without threads and the run on two print the same bytes for every list length, where
+// tied classes at the end of the list and their order could differ.
+TEST(AllsearchRuns, TopIsTheSameOnOneThreadAndOnTwo) {
+  for (const char* family : {"bridgeless", "blocks"})
+    for (int n = 5; n <= 13; n++)
+      for (int k : {1, 2, 3, 4, 6, 10, 25, 60}) {
+        const std::string args =
+            std::to_string(n) + " --family " + family + " --top " + std::to_string(k);
+        program_result plain = run_program(allsearch, "", args);
+        program_result threads = run_program(allsearch, "", args + " -j 2");
+        ASSERT_EQ(plain.status, 0) << args << ": " << plain.err;
+        EXPECT_EQ(threads.out, plain.out) << args;
+        EXPECT_EQ(threads.err, plain.err) << args;
+      }
 }
 
 TEST(AllsearchRuns, NoStraightforwardSearchToCompareWith) {
@@ -267,3 +392,92 @@ INSTANTIATE_TEST_SUITE_P(
       return test_name(std::string(info.param.family) + "_" + std::to_string(info.param.n) +
                        (info.param.exhaustive ? "_exhaustive" : ""));
     });
+
+namespace {
+
+// The closing line, with the count of the graphs the run valued, or "" where a found graph ends
+// the output.
+std::string closing_of(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  return !lines.empty() && lines.back().rfind("Mame ", 0) == 0 ? lines.back() : "";
+}
+
+std::string without_closing(const std::string& out) {
+  return out.substr(0, out.size() - (closing_of(out).empty() ? 0 : closing_of(out).size() + 1));
+}
+
+long long count_of(const std::string& closing) {
+  return std::stoll(fields_of(closing).at(1));
+}
+
+class AllsearchCut : public testing::TestWithParam<const char*> {
+protected:
+  std::string dir = testing::TempDir() + "allsearch_cut_" + std::to_string(getpid()) + "/";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+// A run that cuts what cannot win prints the exhaustive run's answer, byte for byte, and counts
+// fewer graphs; threads, merged parts and a resumed checkpoint print the cutting run's bytes,
+// count and all: which subtrees are cut depends on the program, n and the options alone.
+TEST_P(AllsearchCut, PrintsTheExhaustiveRunsAnswer) {
+  const std::string args = GetParam();
+  program_result exhaustive = run_program(allsearch, "", args + " --exhaustive");
+  ASSERT_EQ(exhaustive.status, 0) << exhaustive.err;
+  program_result cut = run_program(allsearch, "", args);
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(without_closing(cut.out), without_closing(exhaustive.out));
+  EXPECT_EQ(cut.err, exhaustive.err);
+  ASSERT_EQ(closing_of(cut.out).empty(), closing_of(exhaustive.out).empty()) << cut.out;
+  if (!closing_of(cut.out).empty()) {
+    EXPECT_LT(count_of(closing_of(cut.out)), count_of(closing_of(exhaustive.out)));
+  }
+
+  program_result threads = run_program(allsearch, "", args + " -j 2");
+  EXPECT_EQ(threads.status, 0) << threads.err;
+  EXPECT_EQ(threads.out, cut.out) << "-j 2";
+  EXPECT_EQ(threads.err, cut.err) << "-j 2";
+
+  std::string files;
+  for (int i = 0; i < 3; i++) {
+    const std::string file = dir + "part" + std::to_string(i);
+    program_result part = run_program(allsearch, "", args + " --part " + std::to_string(i) + "/3");
+    ASSERT_EQ(part.status, 0) << part.err;
+    std::ofstream(file, std::ios::binary) << part.out;
+    files += " " + file;
+  }
+  // The report form is an output option: the merge takes it too.
+  const std::size_t format = args.find(" --format ");
+  program_result merged = run_program(
+      allsearch, "", "--merge" + files + (format == std::string::npos ? "" : args.substr(format)));
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, cut.out) << "merged parts";
+  EXPECT_EQ(merged.err, cut.err) << "merged parts";
+
+  // A checkpoint holding the first half of the tasks, as a run stopped half way leaves it.
+  const std::string checkpoint = dir + "checkpoint";
+  ASSERT_EQ(run_program(allsearch, "", args + " -j 2 --checkpoint " + checkpoint).status, 0);
+  // (A found graph ends the run at its task: then that task may be the only one recorded.)
+  std::vector<std::string> lines = lines_of(slurp(checkpoint));
+  ASSERT_GE(lines.size(), 2U);
+  {
+    std::ofstream half(checkpoint, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i <= lines.size() / 2; i++) half << lines[i] << "\n";
+  }
+  program_result resumed = run_program(allsearch, "", args + " --checkpoint " + checkpoint);
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, cut.out) << "resumed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AllsearchCut,
+    testing::Values("16", "17 --family blocks", "18", "15 --ties", "16 --family blocks --ties",
+                    "16 --threshold 85%", "16 --family blocks --threshold 88%",
+                    "17 --threshold 92%", "15 --threshold 1300000", "15 --top 1", "15 --top 5",
+                    "13 --top 30", "16 --top 12 --threshold 91%", "16 --family blocks --top 7",
+                    "17 --family blocks --top 3 --ties", "14 --all --ties",
+                    "14 --all --threshold 90%", "14 --family blocks --all --threshold 85%",
+                    "16 --top 4 --format graph6"),
+    [](const auto& info) { return test_name(info.param); });
+
+} // namespace

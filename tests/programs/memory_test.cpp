@@ -21,6 +21,9 @@ const program_result& run_once(const std::string& args) {
   return found->second;
 }
 
+const std::regex tie_line("plainsearch: [0-9]+ more class(es tie| ties) with the last listed, pp "
+                          "[0-9]+ \\(--top [0-9]+ lists them all\\)\n");
+
 const std::regex warning("plainsearch: the table of subtree counts reached its budget of [^\n]+ "
                          "\\(--memory\\); [^\n]+\n");
 
@@ -37,7 +40,8 @@ TEST_P(SmallBudget, WritesTheDefaultRunsBytesAndWarnsOnce) {
   const budget_case& c = GetParam();
   const program_result& whole = run_once(c.args);
   ASSERT_EQ(whole.status, 0);
-  EXPECT_EQ(whole.err, "");
+  // With --top, the line on classes tied with the last listed, or nothing.
+  EXPECT_TRUE(whole.err.empty() || std::regex_match(whole.err, tie_line)) << whole.err;
   if (c.with_reference) {
     EXPECT_EQ(run_once(std::string(c.args) + " --reference").out, whole.out);
   }
@@ -46,11 +50,14 @@ TEST_P(SmallBudget, WritesTheDefaultRunsBytesAndWarnsOnce) {
                                    std::string(c.args) + " --memory " + c.budget + threads);
     EXPECT_EQ(r.status, 0) << threads;
     EXPECT_EQ(r.out, whole.out) << threads;
-    // Standard error holds the warning alone, once, or nothing.
+    // Standard error holds the warning alone, once, or nothing, then what the whole run said.
+    const std::string err =
+        r.err.substr(0, r.err.size() - std::min(r.err.size(), whole.err.size()));
+    EXPECT_EQ(r.err.substr(err.size()), whole.err) << threads;
     if (c.warns) {
-      EXPECT_TRUE(std::regex_match(r.err, warning)) << threads << ": " << r.err;
+      EXPECT_TRUE(std::regex_match(err, warning)) << threads << ": " << r.err;
     } else {
-      EXPECT_EQ(r.err, "") << threads;
+      EXPECT_EQ(err, "") << threads;
     }
   }
 }

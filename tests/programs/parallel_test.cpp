@@ -72,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                     identity_case{"plainsearch", "9 --top 12"},
                     identity_case{"ordersearch", "12 --top 10 --format dot"},
                     identity_case{"longsearch", "12 --top 3 --threshold 85%"},
-                    identity_case{"ordersearch", "11 --all --threshold 30000 --format matrix"}),
+                    identity_case{"ordersearch", "11 --all --threshold 30000 --format matrix"},
+                    identity_case{"allsearch", "8 --top 10"},
+                    identity_case{"allsearch", "9 --top 3"},
+                    identity_case{"allsearch", "12 --family blocks --top 7"},
+                    identity_case{"allsearch", "9 --all --threshold 4600"},
+                    identity_case{"allsearch", "13 --ties --format graph6"}),
     [](const auto& info) { return case_name(info.param.program, info.param.args); });
 
 // Below n = 4 (n = 3 for allsearch) a search has no task, and the run writes the first line and

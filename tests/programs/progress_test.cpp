@@ -178,10 +178,11 @@ TEST_P(FirstLine, SaysEstimatingBeforeAnythingIsCounted) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 2U) << r.err;
+  // allsearch has valued some graphs while it listed its tasks.
   EXPECT_TRUE(std::regex_match(lines.front(),
                                std::regex(std::string(c.program) +
-                                          ": 0 s, 0 graphs, 0 graphs/s, estimating, start cycle "
-                                          "3, 0 of [0-9]+ tasks")))
+                                          ": 0 s, [0-9]+ graphs, 0 graphs/s, estimating, start "
+                                          "cycle 3, 0 of [0-9]+ tasks")))
       << r.err;
   EXPECT_TRUE(summary_of(c.program, r.err).read) << r.err;
 }
@@ -191,6 +192,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(opening_case{"ordersearch", 13}, opening_case{"longsearch", 13},
                     opening_case{"plainsearch", 9}, opening_case{"allsearch", 12}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
+// The first line reaches its file before the search starts: a run killed while its output goes
+// to a file still leaves the line that says what it was (the rest waits in the buffer).
+class KilledRun : public testing::TestWithParam<const char*> {};
+
+TEST_P(KilledRun, LeavesTheFirstLineInItsFile) {
+  const std::string command = GetParam();
+  const std::string program = command.substr(0, command.find(' '));
+  program_result r = run_program("timeout --foreground -s KILL 0.5 " + program_path(program) +
+                                     command.substr(program.size()),
+                                 "");
+  EXPECT_NE(r.status, 0) << command << " ended within half a second";
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("Jednoduchy cyklus ma [0-9]+ pp\n")))
+      << command << ": " << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, KilledRun,
+                         testing::Values("ordersearch 30", "ordersearch 30 -j 2 --top 3",
+                                         "longsearch 45 --all --threshold 95%", "plainsearch 26",
+                                         "plainsearch 26 -j 2", "allsearch 30 -j 2",
+                                         "allsearch 36 --top 10", "allsearch 30 --progress"),
+                         [](const auto& info) { return test_name(info.param); });
 
 // Far beyond a few seconds, the first line still comes within about two: the first estimate
 // keeps to its second (a sampled task is called off), and until the run has counted enough to

@@ -167,7 +167,8 @@ TEST(QuietHeader, StandardOutputHoldsTheGraphsAlone) {
   for (std::size_t i = 1; i + 1 < lines.size(); i++)
     graphs += lines[i].substr(lines[i].rfind(' ') + 1) + "\n";
   EXPECT_EQ(quiet.out, graphs);
-  EXPECT_EQ(quiet.err, lines.front() + "\n" + lines.back() + "\n");
+  // The classes tied with the fifth that the list leaves out are said between them.
+  EXPECT_EQ(quiet.err, lines.front() + "\n" + plain.err + lines.back() + "\n");
   // Without a list only the fixed lines move.
   program_result count = run_program(ordersearch, "", "10 --quiet-header");
   EXPECT_EQ(count.out, "");
