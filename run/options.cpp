@@ -96,8 +96,10 @@ const std::vector<option_row> common_rows = {
              option_role::output, &run_options::quiet_header),
     flag_row("--json",
              "write the answer as one JSON document instead of the usual lines: program, version, "
-             "commit, n, cycle_pp, threshold, ties, top, all, count, found (pp, percent, graph6, "
-             "start_cycle, ears) or null, list, elapsed_seconds, threads",
+             "commit, n, cycle_pp, threshold, ties, top, all, family (allsearch), count, cut "
+             "(allsearch: the subtrees cut), found (pp, percent, graph6, start_cycle, ears) or "
+             "null, list, tied_beyond_list (with --top: the classes tied with the last listed that "
+             "the list leaves out), elapsed_seconds, threads",
              option_role::output, &run_options::json),
     flag_row("--progress",
              "progress on standard error: a line at once, then at most one a second (graphs "
@@ -400,6 +402,12 @@ const std::vector<option_row>& common_options() {
 
 std::vector<option_row> options_of(const program_description& program) {
   std::vector<option_row> rows = common_rows;
+  // A program without a straightforward search does not offer --reference; given, it is refused
+  // with the reason.
+  if (!program.reference)
+    for (option_row& row : rows)
+      if (std::string_view(row.names) == "--reference")
+        row.check = [](CLI::Option& option) { option.group(""); };
   rows.insert(rows.end(), program.options.begin(), program.options.end());
   return rows;
 }

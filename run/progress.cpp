@@ -1,6 +1,7 @@
 // The progress line and the closing summary of --progress, on standard error.
 #include "progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,9 @@ bool on_terminal = false;
 bool line_open = false;
 u128 counted_before = 0;
 double first_estimate = 0, first_error = 0, estimate_seconds = 0;
+// The share last shown: a task larger than its estimate lowers the share the counts give, but a
+// share done never goes back.
+double shown_share = 0;
 
 double seconds_since(clock_type::time_point t) {
   return std::chrono::duration<double>(clock_type::now() - t).count();
@@ -60,7 +64,7 @@ std::string share_text(u128 graphs, double expected, double elapsed) {
     std::snprintf(text, sizeof text, ", past the estimate of %.3g graphs", total);
     return text;
   }
-  const double share = static_cast<double>(graphs) / total;
+  const double share = shown_share = std::max(shown_share, static_cast<double>(graphs) / total);
   const bool paced = counted >= 0.01 * expected;
   if (share < 0.01 && !paced) return ", estimating";
   std::snprintf(text, sizeof text, ", about %.0f%% done", std::floor(100 * share));
@@ -107,6 +111,7 @@ void progress_start(u128 before, double expected, double error, double seconds) 
   if (!was_opened) opened = last_report = started;
   on_terminal = isatty(STDERR_FILENO) != 0;
   counted_before = before;
+  shown_share = 0;
   first_estimate = expected;
   first_error = error;
   estimate_seconds = seconds;

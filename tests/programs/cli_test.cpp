@@ -78,15 +78,22 @@ TEST_P(EachProgram, HelpNamesEveryOptionTheInputRuleAndTheStatuses) {
   EXPECT_EQ(r.err, "");
   std::vector<std::string> wanted = {"Usage:",       "--ties",       "--threshold", "--all",
                                      "--format",     "--progress",   "--threads",   "--part",
-                                     "--merge",      "--checkpoint", "--reference", "--version",
-                                     "2 <= n <= 45", "Exit status:", "Examples:",   "nauty-showg"};
+                                     "--merge",      "--checkpoint", "--version",   "2 <= n <= 45",
+                                     "Exit status:", "Examples:",    "nauty-showg"};
+  // allsearch has no straightforward search to offer.
+  if (GetParam() != "allsearch") wanted.push_back("--reference");
   if (GetParam() == "plainsearch") {
     wanted.push_back("--no-reuse");
     wanted.push_back("--memory");
   }
   // And every row of the program's option table.
-  for (const option_row& row : options_of(description_of(GetParam()))) wanted.push_back(row.names);
+  for (const option_row& row : options_of(description_of(GetParam())))
+    if (GetParam() != "allsearch" || std::string(row.names) != "--reference")
+      wanted.push_back(row.names);
   for (const std::string& w : wanted) EXPECT_NE(r.out.find(w), std::string::npos) << w;
+  if (GetParam() == "allsearch") {
+    EXPECT_EQ(r.out.find("--reference"), std::string::npos);
+  }
 }
 
 TEST_P(EachProgram, Version) {
