@@ -175,8 +175,9 @@ Output (standard output):
   completed graphs evaluated) or, when a completed graph beats the threshold, its pp value and the
   graph in the --format form, and the search stops. With --all the search does not stop: each
   winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line; with
-  --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>".
-  With --json all of it is one JSON document instead.
+  --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>"
+  (classes tied with the K-th that the list leaves out are counted in one line on standard
+  error). With --json all of it is one JSON document instead.
 
 Exit status:
   0  the search ended, or a graph was reported; also --help and --version
