@@ -339,6 +339,32 @@ TEST(AllsearchRuns, TopIsTheSameOnOneThreadAndOnTwo) {
       }
 }
 
+// Cutting and exhaustive runs are different runs: their parts do not merge and a checkpoint of
+// one does not resume the other; the new options are refused where they do not apply. Each in
+// one line, status 2.
+TEST(AllsearchRuns, RefusesWhatDoesNotBelongTogether) {
+  const std::string dir =
+      testing::TempDir() + "allsearch_refusals_" + std::to_string(getpid()) + "/";
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(run_shell(allsearch + " 12 --part 0/2 > " + dir + "cut").status, 0);
+  ASSERT_EQ(run_shell(allsearch + " 12 --exhaustive --part 1/2 > " + dir + "exhaustive").status, 0);
+  ASSERT_EQ(run_shell(allsearch + " 12 --exhaustive --checkpoint " + dir + "checkpoint").status, 0);
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {allsearch + " --merge " + dir + "cut " + dir + "exhaustive", "do not belong together"},
+      {allsearch + " 12 --checkpoint " + dir + "checkpoint", "belongs to another run"},
+      {allsearch + " --merge " + dir + "cut --exhaustive", "--merge does not search"},
+      {allsearch + " 12 --family trees", "--family takes bridgeless or blocks"},
+      {program_path("ordersearch") + " 12 --exhaustive", "--exhaustive"},
+      {program_path("longsearch") + " 12 --family blocks", "--family"}};
+  for (const auto& [command, why] : refused) {
+    program_result r = run_shell(command);
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(lines_of(r.err).size(), 1U) << command << ": " << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << command << ": " << r.err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AllsearchRuns, NoStraightforwardSearchToCompareWith) {
   program_result r = run_program(allsearch, "", "9 --reference");
   EXPECT_EQ(r.status, 2);
