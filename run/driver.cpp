@@ -141,9 +141,10 @@ int run_whole(const program_description& program, search_settings settings, run_
 // The command line as a shell takes it back, with n as its first argument where it came on
 // standard input: run again, the command finds no n there.
 std::string command_of(int argc, char** argv, const run_options& options, int n) {
+  // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on " " + a temporary string.
   std::string command = shell_word(argv[0]);
-  if (!options.vertices) command += " " + std::to_string(n);
-  for (int i = 1; i < argc; i++) command += " " + shell_word(argv[i]);
+  if (!options.vertices) command.append(" ").append(std::to_string(n));
+  for (int i = 1; i < argc; i++) command.append(" ").append(shell_word(argv[i]));
   return command;
 }
 
