@@ -400,6 +400,22 @@ bool taken_as_task(search_state& st, bool completed, ear_step step, double weigh
   return true;
 }
 
+// The orbits of a graph's automorphisms on pairs, by their least pairs: only those take ears.
+struct pair_orbits {
+  mask leaders[64];
+  bool known = false;
+};
+
+// Whether the pair (j, k) of the graph on m vertices leads its orbit; the orbits are asked of
+// nauty when the graph's first child is kept, since many graphs keep none.
+bool pair_leads(search_state& st, int m, pair_orbits& orbits, int j, int k) {
+  if (!orbits.known) {
+    pair_orbit_leaders(st.adj, m, orbits.leaders); // reads the vertices below m only
+    orbits.known = true;
+  }
+  return orbits.leaders[j] >> k & 1U;
+}
+
 // The kept child reached by the ear `step` (laid): valued when complete, grown otherwise. While
 // tasks are collected, a completed graph or a graph at the split depth becomes a task.
 void child(search_state& st, int m, ear_step step) {
@@ -427,23 +443,18 @@ void grow(search_state& st, int m) {
   const int room = st.n - m;
   parent_view p;
   view_parent(st, m, p);
-  mask leaders[64];
-  bool orbits_known = false;
+  pair_orbits orbits;
   for (int j = 0; j < m; j++) {
     const mask ks = (closed ? bit(j) : 0) | (low_bits(m) & ~low_bits(j + 1) & ~p.forbidden[j]);
     for (mask each = ks; each; each &= each - 1) {
       const int k = lowest(each);
-      if (orbits_known && !(leaders[j] >> k & 1U)) continue;
+      if (orbits.known && !(orbits.leaders[j] >> k & 1U)) continue;
       for (int s = std::max(j == k ? 2 : 1, shortest_ear(p, j, k)); s <= room; s++) {
         lay_ear_rows(st.adj, m, s, j, k, true);
         bool keep = canonical_ear(st, m, s, j, k);
-        if (keep && !orbits_known) {
-          pair_orbit_leaders(st.adj, m, leaders); // reads the vertices below m only
-          orbits_known = true;
-          if (!(leaders[j] >> k & 1U)) {
-            lay_ear_rows(st.adj, m, s, j, k, false);
-            break;
-          }
+        if (keep && !pair_leads(st, m, orbits, j, k)) {
+          lay_ear_rows(st.adj, m, s, j, k, false);
+          break;
         }
         if (keep)
           child(st, m,
@@ -493,13 +504,12 @@ void grow_cutting(search_state& st, int m, bool bounded) {
   }
   parent_view p;
   view_parent(st, m, p);
-  mask leaders[64];
-  bool orbits_known = false;
+  pair_orbits orbits;
   for (int j = 0; j < m; j++) {
     const mask ks = (closed ? bit(j) : 0) | (low_bits(m) & ~low_bits(j + 1) & ~p.forbidden[j]);
     for (mask each = ks; each; each &= each - 1) {
       const int k = lowest(each);
-      if (orbits_known && !(leaders[j] >> k & 1U)) continue;
+      if (orbits.known && !(orbits.leaders[j] >> k & 1U)) continue;
       for (int s = std::max(j == k ? 2 : 1, shortest_ear(p, j, k)); s <= room; s++) {
         // Valued before it is laid: most children cannot win and are never made.
         const u128 value = child_value(st, b, m, s, j, k);
@@ -515,13 +525,9 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         }
         lay_ear_rows(st.adj, m, s, j, k, true);
         bool keep = canonical_ear(st, m, s, j, k);
-        if (keep && !orbits_known) {
-          pair_orbit_leaders(st.adj, m, leaders); // reads the vertices below m only
-          orbits_known = true;
-          if (!(leaders[j] >> k & 1U)) {
-            lay_ear_rows(st.adj, m, s, j, k, false);
-            break;
-          }
+        if (keep && !pair_leads(st, m, orbits, j, k)) {
+          lay_ear_rows(st.adj, m, s, j, k, false);
+          break;
         }
         // The bound of a kept child by its own packings: their count grows with its size, the
         // check of the chains hardly, so this comes after.
