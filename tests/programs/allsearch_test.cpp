@@ -187,19 +187,23 @@ TEST_P(AllsearchTop, AgreesWithTheGengRoute) {
       << json.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AllsearchTop,
-                         testing::Values(top_case{6, 1}, top_case{6, 50}, top_case{7, 10},
-                                         top_case{8, 7}, top_case{8, 50}, top_case{9, 50},
-                                         top_case{9, 4}, top_case{7, 2}, top_case{9, 6, 4700},
-                                         top_case{9, 3, 4863}, top_case{9, 3, 4864},
-                                         top_case{8, 4, 1855}, top_case{9, 3, 100000}),
-                         [](const auto& info) {
-                           return "n" + std::to_string(info.param.n) + "_top_" +
-                                  std::to_string(info.param.k) +
-                                  (info.param.threshold >= 0
-                                       ? "_threshold_" + std::to_string(info.param.threshold)
-                                       : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AllsearchTop,
+    testing::Values(top_case{6, 1}, top_case{6, 50}, top_case{7, 10}, top_case{8, 7},
+                    top_case{8, 50}, top_case{9, 50}, top_case{9, 4}, top_case{7, 2},
+                    top_case{9, 6, 4700}, top_case{9, 3, 4863}, top_case{9, 3, 4864},
+                    top_case{8, 4, 1855}, top_case{9, 3, 100000}),
+    [](const auto& info) {
+      // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on a
+      // literal + a temporary string.
+      std::string name = "n";
+      name.append(std::to_string(info.param.n))
+          .append("_top_")
+          .append(std::to_string(info.param.k));
+      if (info.param.threshold >= 0)
+        name.append("_threshold_").append(std::to_string(info.param.threshold));
+      return name;
+    });
 
 // The report of the first minimal graph that beats the threshold, and --ties, checked against
 // the geng route: on 10 vertices the best bridgeless graph but the cycle is the cycle with a

@@ -204,7 +204,7 @@ TEST(PpValue, CountsOfSixtyThreeAloneAreTheBinomials) {
   std::string wanted = "1144561273430837494885949696427 944559.77% :~??~";
   u128 binomial = 1; // C(63, k)
   for (int k = 0; k <= 63; k++, binomial = binomial * (64 - k) / k)
-    wanted += " " + std::to_string(static_cast<unsigned long long>(binomial));
+    wanted.append(" ").append(std::to_string(static_cast<unsigned long long>(binomial)));
   EXPECT_EQ(r.out, wanted + "\n");
 }
 
