@@ -8,10 +8,19 @@
 #include "balance.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstdint>
+#include <exception>
 #include <list>
+#include <mutex>
+#include <optional>
 #include <queue>
 #include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -46,39 +55,71 @@ void add(search_counts& to, const search_counts& from) {
   to.cut += from.cut;
 }
 
-} // namespace
+// What splitting one graph gave, kept for the whole listing: a task's walks all begin at its
+// graph, the likelier children are walked again and again, and a task that is split was walked.
+struct expansion {
+  std::vector<search_task> below;
+  search_counts after;
+};
 
+struct expansions {
+  std::unordered_map<std::string, expansion> known;
+  double made = 0; // graphs the engine split: the listing's cost
+};
+
+// Where a walk finds its graphs split: those of the rounds before (read only while a round
+// runs), and its own.
+struct walk_memo {
+  const expansions& shared;
+  expansions own;
+};
+
+const expansion& expand(const search_engine& engine, const search_settings& settings,
+                        const search_task& task, walk_memo& memo) {
+  std::string key(1, static_cast<char>(task.cycle));
+  for (const ear_step& e : task.ears) key.append({e.s, e.j, e.k});
+  if (auto known = memo.shared.known.find(key); known != memo.shared.known.end())
+    return known->second;
+  auto [at, fresh] = memo.own.known.try_emplace(std::move(key));
+  if (fresh) {
+    at->second.below = engine.split(settings, task, at->second.after);
+    memo.own.made++;
+  }
+  return at->second;
+}
+
+// The size of the subtree of `task` as `walks` random walks down it estimate (walks first,
+// first + 1, ...), each choosing among the children of every graph it reaches by the engine's
+// guesses; walk w of a task draws the same every time.
 task_size estimate_size(const search_engine& engine, const search_settings& settings,
-                        const search_task& task, int walks, double& expanded, int first) {
+                        const search_task& task, int walks, walk_memo& memo, int first) {
   task_size size;
   for (int w = first; w < first + walks; w++) {
     std::mt19937_64 random(seed_of(task, w));
-    search_task at = task;
+    const search_task* at = &task;
     double weight = 1;
     for (;;) {
-      search_counts after;
-      std::vector<search_task> below = engine.split(settings, at, after);
-      expanded++;
-      size.graphs += weight * own_graphs(below, after);
+      const expansion& here = expand(engine, settings, *at, memo);
+      size.graphs += weight * own_graphs(here.below, here.after);
       size.nodes += weight;
       // Completed graphs among them only wait to be handed on: they were valued here.
-      std::vector<search_task> growing;
-      for (search_task& t : below)
-        if (vertices_of(t) < settings.n) growing.push_back(std::move(t));
+      std::vector<const search_task*> growing;
+      for (const search_task& t : here.below)
+        if (vertices_of(t) < settings.n) growing.push_back(&t);
       if (growing.empty()) break;
       double guesses = 0;
-      for (const search_task& t : growing) guesses += t.weight;
+      for (const search_task* t : growing) guesses += t->weight;
       std::size_t chosen = 0;
       if (guesses > 0) {
         double draw = std::uniform_real_distribution<double>(0, guesses)(random);
-        while (chosen + 1 < growing.size() && draw >= growing[chosen].weight)
-          draw -= growing[chosen++].weight;
-        weight *= guesses / growing[chosen].weight;
+        while (chosen + 1 < growing.size() && draw >= growing[chosen]->weight)
+          draw -= growing[chosen++]->weight;
+        weight *= guesses / growing[chosen]->weight;
       } else {
         chosen = std::uniform_int_distribution<std::size_t>(0, growing.size() - 1)(random);
         weight *= static_cast<double>(growing.size());
       }
-      at = std::move(growing[chosen]);
+      at = growing[chosen];
     }
   }
   size.graphs /= walks;
@@ -86,21 +127,38 @@ task_size estimate_size(const search_engine& engine, const search_settings& sett
   return size;
 }
 
+// A task in the making, with its estimated size.
+struct entry {
+  search_task task;
+  task_size size;
+  int walks; // 0: shared out from its parent's estimate by the engine's guesses
+};
+using place = std::list<entry>::iterator;
+
+// Walks of one task in a round: walks first, first + 1, ..., first + more - 1.
+struct walk_job {
+  place at;
+  int first, more;
+  task_size size{};
+  expansions found{};
+};
+
+// At most this many tasks are walked in one round (after the first, which walks every task of
+// the coarse cut): a constant, so that the tasks do not depend on the number of threads.
+constexpr std::size_t round_size = 32;
+
+} // namespace
+
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
-                                  std::vector<search_task> tasks, const balance_limits& limits) {
-  struct entry {
-    search_task task;
-    task_size size;
-    int walks; // 0: shared out from its parent's estimate by the engine's guesses
-  };
+                                  std::vector<search_task> tasks, const balance_limits& limits,
+                                  int threads) {
   std::list<entry> list;
-  task_size total;
-  double expanded = 0;
+  task_size total, first;
+  expansions memo;
+  std::vector<walk_job> jobs;
   for (search_task& t : tasks) {
-    const task_size size = estimate_size(engine, settings, t, limits.walks, expanded, 0);
-    total.graphs += size.graphs;
-    total.nodes += size.nodes;
-    list.push_back(entry{std::move(t), size, limits.walks});
+    list.push_back(entry{std::move(t), {}, 0});
+    jobs.push_back(walk_job{std::prev(list.end()), 0, limits.walks});
   }
   // The larger share of the run, by graphs or by work; the order of the splits by the shares of
   // the first estimate, which the splits change little.
@@ -108,12 +166,10 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     return std::max(total.graphs > 0 ? e.size.graphs / total.graphs : 0.0,
                     total.nodes > 0 ? e.size.nodes / total.nodes : 0.0);
   };
-  const task_size first = total;
   auto first_share = [&first](const entry& e) {
     return std::max(first.graphs > 0 ? e.size.graphs / first.graphs : 0.0,
                     first.nodes > 0 ? e.size.nodes / first.nodes : 0.0);
   };
-  using place = std::list<entry>::iterator;
   // A shared-out estimate may be off by a few times, one of few walks less: it is walked (more)
   // well before it could pass.
   auto doubt = [&limits](const entry& e) {
@@ -122,44 +178,41 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   auto key = [&](const entry& e) { return first_share(e) * doubt(e); };
   auto lighter = [&](place a, place b) { return key(*a) < key(*b); };
   std::priority_queue<place, std::vector<place>, decltype(lighter)> heaviest(lighter);
-  for (place p = list.begin(); p != list.end(); ++p) heaviest.push(p);
-  while (!heaviest.empty()) {
-    const place p = heaviest.top();
-    heaviest.pop();
-    // The work spent here and the tasks themselves each cost a little of the run.
-    if (share(*p) * doubt(*p) <= limits.share || list.size() >= limits.most_tasks(total.nodes) ||
-        expanded >= std::min(limits.spend * total.nodes, limits.most_spent))
-      break;
-    // A task that may be large is walked, and walked more where the walks leave it in doubt,
-    // before it is split.
-    if (p->walks == 0 || (share(*p) <= limits.share && p->walks < limits.most_walks)) {
-      const int more = p->walks == 0 ? limits.walks : limits.most_walks - p->walks;
-      const task_size added = estimate_size(engine, settings, p->task, more, expanded, p->walks);
-      total.graphs -= p->size.graphs;
-      total.nodes -= p->size.nodes;
-      const double before = p->walks, all = p->walks + more;
-      p->size.graphs = (p->size.graphs * before + added.graphs * more) / all;
-      p->size.nodes = (p->size.nodes * before + added.nodes * more) / all;
-      p->walks += more;
-      total.graphs += p->size.graphs;
-      total.nodes += p->size.nodes;
-      heaviest.push(p);
-      continue;
-    }
-    search_counts after;
-    std::vector<search_task> below = engine.split(settings, p->task, after);
-    expanded++;
+
+  // A walked task's estimate takes in its new walks, and what they split joins the memo.
+  auto take_walks = [&](walk_job& job) {
+    entry& e = *job.at;
+    total.graphs -= e.size.graphs;
+    total.nodes -= e.size.nodes;
+    const double before = e.walks, all = e.walks + job.more;
+    e.size.graphs = (e.size.graphs * before + job.size.graphs * job.more) / all;
+    e.size.nodes = (e.size.nodes * before + job.size.nodes * job.more) / all;
+    e.walks += job.more;
+    total.graphs += e.size.graphs;
+    total.nodes += e.size.nodes;
+    memo.made += job.found.made;
+    memo.known.merge(job.found.known);
+  };
+  // The task at p replaced by the tasks one ear below it, their estimates shared out by the
+  // engine's guesses.
+  auto split = [&](place p) {
+    walk_memo here{memo, {}};
+    const expansion& parts = expand(engine, settings, p->task, here);
+    std::vector<search_task> below = parts.below;
+    const search_counts after = parts.after;
+    memo.made += here.own.made;
+    memo.known.merge(here.own.known);
     if (std::none_of(below.begin(), below.end(),
                      [&](const search_task& t) { return vertices_of(t) < settings.n; }))
-      continue;
+      return;
     // What the task carried goes with its first part; what its graph counted after its last task
     // below, with the task after it.
     add(below.front().before, p->task.before);
     const place next = std::next(p);
     add(next != list.end() ? next->task.before : below.back().before, after);
-    // The task's estimate, less what its own graph counted, shared out by the guesses.
     double guesses = 0;
     for (const search_task& t : below) guesses += t.weight;
+    // The task's estimate, less what its own graph counted.
     const double own = own_graphs(below, after) - static_cast<double>(p->task.before.graphs);
     const task_size rest{std::max(0.0, p->size.graphs - own), std::max(0.0, p->size.nodes - 1)};
     for (search_task& t : below) {
@@ -171,7 +224,88 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     total.graphs -= p->size.graphs - rest.graphs;
     total.nodes -= p->size.nodes - rest.nodes;
     list.erase(p);
+  };
+  // Between rounds: the walks of the round taken in (in order), then the heaviest tasks split
+  // or chosen for the next round's walks. False when the tasks are even enough.
+  auto plan = [&]() -> bool {
+    const bool opening = first.nodes == 0 && first.graphs == 0;
+    for (walk_job& job : jobs) take_walks(job);
+    if (opening) first = total;
+    for (walk_job& job : jobs) heaviest.push(job.at);
+    jobs.clear();
+    while (!heaviest.empty() && jobs.size() < round_size) {
+      const place p = heaviest.top();
+      // The work spent here and the tasks themselves each cost a little of the run.
+      if (share(*p) * doubt(*p) <= limits.share || list.size() >= limits.most_tasks(total.nodes) ||
+          memo.made >= std::min(limits.spend * total.nodes, limits.most_spent))
+        break;
+      heaviest.pop();
+      // A task that may be large is walked, and walked more where the walks leave it in doubt,
+      // before it is split.
+      if (p->walks == 0 || (share(*p) <= limits.share && p->walks < limits.most_walks))
+        jobs.push_back(
+            walk_job{p, p->walks, p->walks == 0 ? limits.walks : limits.most_walks - p->walks});
+      else
+        split(p);
+    }
+    return !jobs.empty();
+  };
+
+  // Each round's walks spread over the threads; the plan between rounds is made by one of them
+  // while the others wait, so that it sees the same whatever the number of threads.
+  std::atomic<std::size_t> next{0};
+  bool more = true;
+  std::exception_ptr failed;
+  std::mutex failing;
+  auto between = [&]() noexcept {
+    if (!failed) {
+      try {
+        more = plan();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    }
+    if (failed) more = false;
+    next = 0;
+  };
+  std::optional<std::barrier<decltype(between)>> sync;
+  auto work = [&] {
+    for (;;) {
+      for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        walk_job& job = jobs[i];
+        walk_memo found{memo, {}};
+        try {
+          job.size = estimate_size(engine, settings, job.at->task, job.more, found, job.first);
+        } catch (...) {
+          std::lock_guard<std::mutex> hold(failing);
+          if (!failed) failed = std::current_exception();
+        }
+        job.found = std::move(found.own);
+      }
+      sync->arrive_and_wait();
+      if (!more) return;
+    }
+  };
+  // A thread the system refuses leaves its share of the walks to the others.
+  std::vector<std::thread> helpers;
+  threads = std::max(1, std::min(threads, static_cast<int>(jobs.size())));
+  std::atomic<bool> ready{false};
+  for (int t = 1; t < threads; t++) {
+    try {
+      helpers.emplace_back([&] {
+        ready.wait(false);
+        work();
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  sync.emplace(static_cast<std::ptrdiff_t>(helpers.size() + 1), between);
+  ready = true;
+  ready.notify_all();
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
   std::vector<search_task> out;
   out.reserve(list.size());
   for (entry& e : list) out.push_back(std::move(e.task));

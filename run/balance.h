@@ -30,15 +30,19 @@ struct balance_limits {
   // every process that runs a part lists the tasks, and a large run is balanced long before.
   double spend = 0.05;
   double most_spent = 5000;
-  // The most tasks for a run that grows `nodes` graphs: handing a task out costs a few
-  // microseconds, as much as growing a tenth of a graph; never fewer than a hundred tasks.
+  // The most tasks for a run that grows `nodes` graphs: a task costs less than a graph grown
+  // (the writing thread takes finished tasks in batches; at n = 20, 5400 tasks cost no more
+  // instructions than the whole search in one piece), so a task holds two on average; never
+  // fewer than a hundred tasks.
   std::size_t most_tasks(double nodes) const {
-    return static_cast<std::size_t>(std::clamp(nodes / 10, 100.0, 50000.0));
+    return static_cast<std::size_t>(std::clamp(nodes / 2, 100.0, 50000.0));
   }
 };
 
 // `tasks` (in visiting order) with the task of the largest estimated share of the run replaced
 // by the tasks one ear below it, again and again, within the limits; the counts each task
-// carries follow it. The engine must split.
+// carries follow it. The walks run on up to `threads` threads; the tasks are the same for any
+// number. The engine must split.
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
-                                  std::vector<search_task> tasks, const balance_limits& limits);
+                                  std::vector<search_task> tasks, const balance_limits& limits,
+                                  int threads);

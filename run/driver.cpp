@@ -185,7 +185,7 @@ int run(int argc, char** argv, const program_description& program) {
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
     const estimate e = estimate_run(
-        engine, settings, [&] { return task_list(engine, settings); },
+        engine, settings, [&] { return task_list(engine, settings, threads_asked(options)); },
         options.estimate_time.value_or(estimate_budget));
     const double per_part = options.part_time.value_or(default_part_time);
     const int threads = threads_asked(options);

@@ -54,6 +54,11 @@ constexpr int coarse_target = 100;
 // thirty small tasks; it stops sooner at a standard error of 5 % or a twentieth of the run).
 constexpr double progress_estimate_budget = 1;
 
+// The writing thread wakes for a batch of this many finished tasks, a find, or after this long
+// (which also paces the progress line).
+constexpr std::size_t wake_batch = 64;
+constexpr auto batch_wait = std::chrono::milliseconds(50);
+
 // What the workers and the writing thread share about one worker; each on a cache line of its
 // own, since its worker writes the count often.
 struct alignas(64) worker_state {
@@ -150,8 +155,11 @@ void work_through(shared_run& run, worker_state& self) {
     self.current = no_task;
     std::lock_guard<std::mutex> hold(run.lock);
     if (r) {
+      // The writing thread takes the finished tasks in batches: waking it for each of many
+      // short tasks cost a tenth of the run's time on two cores. A find cannot wait.
+      const bool found = r->found;
       run.finished.emplace_back(t, std::move(*r));
-      run.changed.notify_one();
+      if (found || run.finished.size() >= wake_batch) run.changed.notify_one();
     }
     self.signal.counted = 0; // the count is the finished task's now
   }
@@ -293,7 +301,7 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
   const run_options& options = run.options;
   std::unique_lock<std::mutex> hold(run.lock);
   for (;;) {
-    run.changed.wait_for(hold, std::chrono::milliseconds(options.progress ? 200 : 1000),
+    run.changed.wait_for(hold, batch_wait,
                          [&] { return !run.finished.empty() || run.running == 0; });
     std::deque<std::pair<std::uint64_t, task_result>> batch;
     batch.swap(run.finished);
@@ -335,13 +343,14 @@ search_settings settings_of(const program_description& program, const run_option
   return settings;
 }
 
-std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings) {
+std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
+                                   int threads) {
   // An engine that can split its tasks starts from a coarse cut and splits the largest tasks
   // until none holds much of the run.
   if (engine.split)
     return balanced(engine, settings,
                     cut_search(engine, settings, coarse_target, 2 * coarse_target),
-                    balance_limits{});
+                    balance_limits{}, threads);
   // Beyond twice the target, handing the tasks out would cost more than it balances.
   return cut_search(engine, settings, task_target, 2 * task_target);
 }
@@ -441,7 +450,8 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool all = lists_classes(options);
   const bool part = options.part.has_value();
   if (engine.prepare) engine.prepare(settings);
-  const std::vector<search_task> tasks = task_list(engine, settings);
+  const int asked = options.threads.value_or(1) == 0 ? usable_cores() : options.threads.value_or(1);
+  const std::vector<search_task> tasks = task_list(engine, settings, asked);
   run.listed = listed_counts(tasks);
   // A part beyond the task count would hold no task: refused before anything is written. A
   // search without tasks (the smallest n) still has its one part, so parts reproduce its run.
@@ -489,8 +499,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   }
   if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
 
-  int count = options.threads.value_or(1);
-  if (count == 0) count = usable_cores();
+  int count = asked;
   // More threads than tasks left would only wait.
   count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count),
                                                  std::max<std::size_t>(1, mine.size() - w.done)));
