@@ -43,10 +43,18 @@ int vertices_of(const search_task& task) {
   return vertices;
 }
 
-// What one graph counts itself: the tasks below it carry it, and `after` holds the rest.
-double own_graphs(const std::vector<search_task>& below, const search_counts& after) {
+// The graph a task counts itself when it runs: a completed graph that the walk handed on
+// uncounted (a search that cuts counts it on the way, in what the task carries).
+double counted_by_itself(const search_task& task, int n) {
+  return vertices_of(task) == n && task.before.graphs == 0 ? 1 : 0;
+}
+
+// What the graphs one ear below a graph count, less what their subtrees count: what the tasks
+// below it carry, `after`, and the completed graphs among them.
+double own_graphs(const std::vector<search_task>& below, const search_counts& after, int n) {
   double graphs = static_cast<double>(after.graphs);
-  for (const search_task& t : below) graphs += static_cast<double>(t.before.graphs);
+  for (const search_task& t : below)
+    graphs += static_cast<double>(t.before.graphs) + counted_by_itself(t, n);
   return graphs;
 }
 
@@ -55,29 +63,26 @@ void add(search_counts& to, const search_counts& from) {
   to.cut += from.cut;
 }
 
-// What splitting one graph gave, kept for the whole listing: a task's walks all begin at its
-// graph, the likelier children are walked again and again, and a task that is split was walked.
-struct expansion {
-  std::vector<search_task> below;
-  search_counts after;
-};
-
-struct expansions {
-  std::unordered_map<std::string, expansion> known;
-  double made = 0; // graphs the engine split: the listing's cost
-};
+// A graph's key among the splits: its start cycle and ears.
+std::string path_key(const search_task& task) {
+  std::string key(1, static_cast<char>(task.cycle));
+  for (const ear_step& e : task.ears) key.append({e.s, e.j, e.k});
+  return key;
+}
 
 // Where a walk finds its graphs split: those of the rounds before (read only while a round
 // runs), and its own.
 struct walk_memo {
-  const expansions& shared;
-  expansions own;
+  const split_graphs& shared;
+  split_graphs own;
 };
 
-const expansion& expand(const search_engine& engine, const search_settings& settings,
-                        const search_task& task, walk_memo& memo) {
-  std::string key(1, static_cast<char>(task.cycle));
-  for (const ear_step& e : task.ears) key.append({e.s, e.j, e.k});
+// What splitting the graph of `task` gives, split once for the whole listing: a task's walks all
+// begin at its graph, the likelier children are walked again and again, and a task that is split
+// was walked.
+const split_graph& expand(const search_engine& engine, const search_settings& settings,
+                          const search_task& task, walk_memo& memo) {
+  std::string key = path_key(task);
   if (auto known = memo.shared.known.find(key); known != memo.shared.known.end())
     return known->second;
   auto [at, fresh] = memo.own.known.try_emplace(std::move(key));
@@ -99,10 +104,10 @@ task_size estimate_size(const search_engine& engine, const search_settings& sett
     const search_task* at = &task;
     double weight = 1;
     for (;;) {
-      const expansion& here = expand(engine, settings, *at, memo);
-      size.graphs += weight * own_graphs(here.below, here.after);
+      const split_graph& here = expand(engine, settings, *at, memo);
+      size.graphs += weight * own_graphs(here.below, here.after, settings.n);
       size.nodes += weight;
-      // Completed graphs among them only wait to be handed on: they were valued here.
+      // Completed graphs among them were counted here.
       std::vector<const search_task*> growing;
       for (const search_task& t : here.below)
         if (vertices_of(t) < settings.n) growing.push_back(&t);
@@ -140,7 +145,7 @@ struct walk_job {
   place at;
   int first, more;
   task_size size{};
-  expansions found{};
+  split_graphs found{};
 };
 
 // At most this many tasks are walked in one round (after the first, which walks every task of
@@ -151,10 +156,10 @@ constexpr std::size_t round_size = 32;
 
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
                                   std::vector<search_task> tasks, const balance_limits& limits,
-                                  int threads) {
+                                  int threads, split_graphs* splits) {
   std::list<entry> list;
   task_size total, first;
-  expansions memo;
+  split_graphs memo;
   std::vector<walk_job> jobs;
   for (search_task& t : tasks) {
     list.push_back(entry{std::move(t), {}, 0});
@@ -193,11 +198,10 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     memo.made += job.found.made;
     memo.known.merge(job.found.known);
   };
-  // The task at p replaced by the tasks one ear below it, their estimates shared out by the
-  // engine's guesses.
+  // The task at p replaced by the tasks one ear below it.
   auto split = [&](place p) {
     walk_memo here{memo, {}};
-    const expansion& parts = expand(engine, settings, p->task, here);
+    const split_graph& parts = expand(engine, settings, p->task, here);
     std::vector<search_task> below = parts.below;
     const search_counts after = parts.after;
     memo.made += here.own.made;
@@ -205,24 +209,32 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     if (std::none_of(below.begin(), below.end(),
                      [&](const search_task& t) { return vertices_of(t) < settings.n; }))
       return;
+    // The task's estimate, less what its own graph counted, shared out by the guesses among
+    // the graphs below it still to grow; a completed one counts what it counts itself.
+    const double own = own_graphs(below, after, settings.n);
+    const task_size rest{std::max(0.0, p->size.graphs - own), std::max(0.0, p->size.nodes - 1)};
+    std::vector<task_size> sizes;
+    double guesses = 0, growing = 0;
+    for (const search_task& t : below)
+      if (vertices_of(t) < settings.n) guesses += t.weight, growing++;
+    for (const search_task& t : below) {
+      const double part = vertices_of(t) == settings.n ? 0
+                          : guesses > 0                ? t.weight / guesses
+                                                       : 1.0 / growing;
+      sizes.push_back({rest.graphs * part + counted_by_itself(t, settings.n), rest.nodes * part});
+    }
     // What the task carried goes with its first part; what its graph counted after its last task
     // below, with the task after it.
     add(below.front().before, p->task.before);
     const place next = std::next(p);
     add(next != list.end() ? next->task.before : below.back().before, after);
-    double guesses = 0;
-    for (const search_task& t : below) guesses += t.weight;
-    // The task's estimate, less what its own graph counted.
-    const double own = own_graphs(below, after) - static_cast<double>(p->task.before.graphs);
-    const task_size rest{std::max(0.0, p->size.graphs - own), std::max(0.0, p->size.nodes - 1)};
-    for (search_task& t : below) {
-      const double part =
-          guesses > 0 ? t.weight / guesses : 1.0 / static_cast<double>(below.size());
-      const task_size size{rest.graphs * part, rest.nodes * part};
-      heaviest.push(list.insert(p, entry{std::move(t), size, 0}));
+    total.graphs -= p->size.graphs;
+    total.nodes -= p->size.nodes;
+    for (std::size_t i = 0; i < below.size(); i++) {
+      total.graphs += sizes[i].graphs;
+      total.nodes += sizes[i].nodes;
+      heaviest.push(list.insert(p, entry{std::move(below[i]), sizes[i], 0}));
     }
-    total.graphs -= p->size.graphs - rest.graphs;
-    total.nodes -= p->size.nodes - rest.nodes;
     list.erase(p);
   };
   // Between rounds: the walks of the round taken in (in order), then the heaviest tasks split
@@ -235,18 +247,24 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     jobs.clear();
     while (!heaviest.empty() && jobs.size() < round_size) {
       const place p = heaviest.top();
-      // The work spent here and the tasks themselves each cost a little of the run.
-      if (share(*p) * doubt(*p) <= limits.share || list.size() >= limits.most_tasks(total.nodes) ||
-          memo.made >= std::min(limits.spend * total.nodes, limits.most_spent))
+      // The tasks themselves each cost a little of the run.
+      if (share(*p) * doubt(*p) <= limits.share || list.size() >= limits.most_tasks(total.nodes))
         break;
       heaviest.pop();
-      // A task that may be large is walked, and walked more where the walks leave it in doubt,
-      // before it is split.
-      if (p->walks == 0 || (share(*p) <= limits.share && p->walks < limits.most_walks))
-        jobs.push_back(
-            walk_job{p, p->walks, p->walks == 0 ? limits.walks : limits.most_walks - p->walks});
-      else
+      // A task that may be large is walked, and walked more where the walks leave it in doubt
+      // or where it lies one ear below a start cycle (its walks are long, and what its split
+      // shares out by the guesses is never walked if they were too low), before it is split.
+      // Once the walks have spent their share of the run, a task that still needs them stays
+      // as it is, and those known to be large are still split (what they split was kept).
+      const bool walk = p->walks == 0 || ((share(*p) <= limits.share || p->task.ears.size() <= 1) &&
+                                          p->walks < limits.most_walks);
+      if (walk) {
+        if (memo.made < limits.budget(total.nodes))
+          jobs.push_back(
+              walk_job{p, p->walks, p->walks == 0 ? limits.walks : limits.most_walks - p->walks});
+      } else {
         split(p);
+      }
     }
     return !jobs.empty();
   };
@@ -306,8 +324,26 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   work();
   for (std::thread& t : helpers) t.join();
   if (failed) std::rethrow_exception(failed);
+  if (splits) *splits = std::move(memo);
   std::vector<search_task> out;
   out.reserve(list.size());
   for (entry& e : list) out.push_back(std::move(e.task));
   return out;
+}
+
+search_counts run_split(const search_engine& engine, const search_settings& settings,
+                        const search_task& task, std::uint64_t index, const split_graphs& splits) {
+  const auto known = splits.known.find(path_key(task));
+  // A graph split with no task below it was searched whole there, unless it counted nothing: a
+  // graph the engine does not split (a completed one, or one it keeps whole) is grown as the
+  // engine grows it.
+  if (known == splits.known.end()) return engine.run(settings, task, index);
+  search_counts counts = known->second.after;
+  if (known->second.below.empty())
+    return counts == search_counts{} ? engine.run(settings, task, index) : counts;
+  for (const search_task& below : known->second.below) {
+    add(counts, below.before);
+    add(counts, run_split(engine, settings, below, index, splits));
+  }
+  return counts;
 }

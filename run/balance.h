@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "contract.h"
@@ -15,34 +18,51 @@ struct task_size {
   double graphs = 0, nodes = 0;
 };
 
-// The size of the subtree of `task` as `walks` random walks down it estimate (walks first,
-// first + 1, ...), each choosing among the children of every graph it reaches by the engine's
-// guesses; walk w of a task draws the same every time. `expanded` counts the graphs the walks grew.
-task_size estimate_size(const search_engine& engine, const search_settings& settings,
-                        const search_task& task, int walks, double& expanded, int first = 0);
+// What the engine's split of one graph gave: the tasks one ear below it, and what it counted
+// after the last of them.
+struct split_graph {
+  std::vector<search_task> below;
+  search_counts after;
+};
+
+// The graphs the listing split, by their paths from the start cycle; `made` counts them.
+struct split_graphs {
+  std::unordered_map<std::string, split_graph> known;
+  double made = 0;
+};
 
 // How far tasks are split.
 struct balance_limits {
   double share = 0.0025; // a task estimated above this share of the run is split
   int walks = 2;         // walks per task
   int most_walks = 16;   // walks per task that may pass `share`
-  // The walks and splits may grow this share of the run's graphs, and at most `most_spent`:
+  // The walks may split this share of the graphs the run grows, at least `least_spent` (a
+  // listing of a few hundredths of a second is not worth sparing) and at most `most_spent`:
   // every process that runs a part lists the tasks, and a large run is balanced long before.
   double spend = 0.05;
-  double most_spent = 5000;
+  double least_spent = 2000;
+  double most_spent = 20000;
+  double budget(double nodes) const {
+    return std::min(std::max(spend * nodes, least_spent), most_spent);
+  }
   // The most tasks for a run that grows `nodes` graphs: a task costs less than a graph grown
   // (the writing thread takes finished tasks in batches; at n = 20, 5400 tasks cost no more
-  // instructions than the whole search in one piece), so a task holds two on average; never
-  // fewer than a hundred tasks.
+  // instructions than the whole search in one piece); never fewer than a hundred tasks.
   std::size_t most_tasks(double nodes) const {
-    return static_cast<std::size_t>(std::clamp(nodes / 2, 100.0, 50000.0));
+    return static_cast<std::size_t>(std::clamp(nodes, 100.0, 50000.0));
   }
 };
 
 // `tasks` (in visiting order) with the task of the largest estimated share of the run replaced
 // by the tasks one ear below it, again and again, within the limits; the counts each task
 // carries follow it. The walks run on up to `threads` threads; the tasks are the same for any
-// number. The engine must split.
+// number. The engine must split. `splits`, when given, gets every graph the listing split.
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
                                   std::vector<search_task> tasks, const balance_limits& limits,
-                                  int threads);
+                                  int threads, split_graphs* splits = nullptr);
+
+// What engine.run(task) counts, with the same winners in the same order, but for graphs in
+// `splits`: those go on from their split instead of being grown again, so that what the listing
+// walked is not grown twice.
+search_counts run_split(const search_engine& engine, const search_settings& settings,
+                        const search_task& task, std::uint64_t index, const split_graphs& splits);

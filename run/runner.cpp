@@ -74,6 +74,7 @@ struct shared_run {
   int n;
   bool supergraphs; // --top ranks the supergraphs of winners too
   const std::vector<search_task>& tasks;
+  const split_graphs& splits;             // what listing the tasks split: not grown again
   const std::vector<std::uint64_t>& mine; // the tasks this process runs, in order
   const std::vector<std::optional<task_result>>& recorded;
   std::atomic<std::size_t> next_position{0};
@@ -108,7 +109,7 @@ task_result run_one(shared_run& run, std::uint64_t t) {
   };
   task_result r;
   try {
-    const search_counts counts = run.engine.run(settings, run.tasks[t], t);
+    const search_counts counts = run_split(run.engine, settings, run.tasks[t], t, run.splits);
     r.count = counts.graphs;
     r.cut = counts.cut;
     finish_collecting(winners);
@@ -344,13 +345,13 @@ search_settings settings_of(const program_description& program, const run_option
 }
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
-                                   int threads) {
+                                   int threads, split_graphs* splits) {
   // An engine that can split its tasks starts from a coarse cut and splits the largest tasks
   // until none holds much of the run.
   if (engine.split)
     return balanced(engine, settings,
                     cut_search(engine, settings, coarse_target, 2 * coarse_target),
-                    balance_limits{}, threads);
+                    balance_limits{}, threads, splits);
   // Beyond twice the target, handing the tasks out would cost more than it balances.
   return cut_search(engine, settings, task_target, 2 * task_target);
 }
@@ -451,7 +452,8 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool part = options.part.has_value();
   if (engine.prepare) engine.prepare(settings);
   const int asked = options.threads.value_or(1) == 0 ? usable_cores() : options.threads.value_or(1);
-  const std::vector<search_task> tasks = task_list(engine, settings, asked);
+  split_graphs splits;
+  const std::vector<search_task> tasks = task_list(engine, settings, asked, &splits);
   run.listed = listed_counts(tasks);
   // A part beyond the task count would hold no task: refused before anything is written. A
   // search without tasks (the smallest n) still has its one part, so parts reproduce its run.
@@ -477,8 +479,8 @@ int run_tasks(const program_description& program, const search_settings& setting
   }
 
   const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
-  shared_run shared{engine, settings, options, run.n, program.top_over_supergraphs,
-                    tasks,  mine,     results};
+  shared_run shared{engine, settings, options, run.n,  program.top_over_supergraphs,
+                    tasks,  splits,   mine,    results};
   for (std::uint64_t t : mine)
     if (!all && results[t] && results[t]->found) {
       shared.cancel_beyond = t;

@@ -1,5 +1,6 @@
-// allsearch's balanced tasks: the same list on any number of threads, and a partition of the
-// run (their counts with what the listing counted add up to the whole search's).
+// allsearch's balanced tasks: the same list on any number of threads, a partition of the run
+// (their counts with what the listing counted add up to the whole search's), and the same
+// search when a task goes on from the graphs the listing split.
 #include "balance.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 #include "runner.h"
 
 namespace {
+
+void add(search_counts& to, const search_counts& from) {
+  to.graphs += from.graphs;
+  to.cut += from.cut;
+}
 
 struct listing_case {
   int n;
@@ -46,14 +52,41 @@ TEST_P(Listing, TheTasksDoNotDependOnTheThreadsThatListThem) {
 }
 
 TEST_P(Listing, TheTasksAndTheListingCountTheWholeSearch) {
-  const std::vector<search_task> tasks = task_list(engine, settings, 2);
-  search_counts sum = listed_counts(tasks);
+  split_graphs splits;
+  const std::vector<search_task> tasks = task_list(engine, settings, 2, &splits);
+  ASSERT_FALSE(splits.known.empty());
+  search_counts sum = listed_counts(tasks), reused = sum;
   for (std::size_t t = 0; t < tasks.size(); t++) {
-    const search_counts c = engine.run(settings, tasks[t], t);
-    sum.graphs += c.graphs;
-    sum.cut += c.cut;
+    add(sum, engine.run(settings, tasks[t], t));
+    add(reused, run_split(engine, settings, tasks[t], t, splits));
   }
-  EXPECT_EQ(sum, search_whole(engine, settings));
+  const search_counts whole = search_whole(engine, settings);
+  EXPECT_EQ(sum, whole);
+  EXPECT_EQ(reused, whole);
+}
+
+// What a task finds, in order, run as the engine runs it and through the listing's splits.
+TEST_P(Listing, ATaskFindsTheSameThroughTheListingsSplits) {
+  // A threshold a little under the cycle's value: many graphs win, in every part of the tree.
+  settings.rule = win_rule{static_cast<long long>(cycle_pp(GetParam().n)) * 9 / 10, true};
+  settings.exhaustive = GetParam().exhaustive;
+  split_graphs splits;
+  const std::vector<search_task> tasks = task_list(engine, settings, 2, &splits);
+  std::vector<std::vector<mask>> found;
+  settings.on_find = [&found](u128, const mask* rows) {
+    found.emplace_back(rows, rows + GetParam().n);
+  };
+  std::size_t winners = 0;
+  for (std::size_t t = 0; t < tasks.size(); t++) {
+    found.clear();
+    const search_counts grown = engine.run(settings, tasks[t], t);
+    const std::vector<std::vector<mask>> by_engine = found;
+    found.clear();
+    EXPECT_EQ(run_split(engine, settings, tasks[t], t, splits), grown) << "task " << t;
+    EXPECT_EQ(found, by_engine) << "task " << t;
+    winners += by_engine.size();
+  }
+  EXPECT_GT(winners, 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(
