@@ -39,7 +39,7 @@ struct balance_limits {
   // The walks may split this share of the graphs the run grows, at least `least_spent` (a
   // listing of a few hundredths of a second is not worth sparing) and at most `most_spent`:
   // every process that runs a part lists the tasks, and a large run is balanced long before.
-  double spend = 0.05;
+  double spend = 0.025;
   double least_spent = 2000;
   double most_spent = 20000;
   double budget(double nodes) const {
