@@ -308,9 +308,13 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   std::vector<std::thread> helpers;
   threads = std::max(1, std::min(threads, static_cast<int>(jobs.size())));
   std::atomic<bool> ready{false};
+  // The helpers answer the caller's signal too: a listing called off (--estimate's time is up)
+  // stops on every thread.
+  task_signal* const caller = current_task_signal;
   for (int t = 1; t < threads; t++) {
     try {
       helpers.emplace_back([&] {
+        current_task_signal = caller;
         ready.wait(false);
         work();
       });

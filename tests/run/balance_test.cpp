@@ -89,6 +89,16 @@ TEST_P(Listing, ATaskFindsTheSameThroughTheListingsSplits) {
   EXPECT_GT(winners, 0U);
 }
 
+// A listing called off (when --estimate's time is up) ends as called off on any number of threads.
+TEST_P(Listing, ACalledOffListingEndsCalledOff) {
+  task_signal signal;
+  signal.stop = true;
+  task_signal* const outer = current_task_signal;
+  current_task_signal = &signal;
+  for (int threads : {1, 4}) EXPECT_THROW(task_list(engine, settings, threads), search_stopped);
+  current_task_signal = outer;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Listing,
     testing::Values(listing_case{12, false, false}, listing_case{15, false, false},
