@@ -66,12 +66,6 @@ void warn_table_full(std::size_t budget) {
   std::fflush(stderr);
 }
 
-// The threads -j asks for: 1 without it, every usable core for 0.
-int threads_asked(const run_options& options) {
-  const int threads = options.threads.value_or(1);
-  return threads == 0 ? usable_cores() : threads;
-}
-
 // plainsearch's table budget: --memory, refused (status 2) with --no-reuse, where the
 // address-space limit leaves no room for it or where it is too small to help; otherwise three
 // quarters of what the process may use, or no table (0) when that is too small to help.

@@ -451,7 +451,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   const bool all = lists_classes(options);
   const bool part = options.part.has_value();
   if (engine.prepare) engine.prepare(settings);
-  const int asked = options.threads.value_or(1) == 0 ? usable_cores() : options.threads.value_or(1);
+  const int asked = threads_asked(options);
   split_graphs splits;
   const std::vector<search_task> tasks = task_list(engine, settings, asked, &splits);
   run.listed = listed_counts(tasks);
@@ -501,10 +501,9 @@ int run_tasks(const program_description& program, const search_settings& setting
   }
   if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
 
-  int count = asked;
   // More threads than tasks left would only wait.
-  count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count),
-                                                 std::max<std::size_t>(1, mine.size() - w.done)));
+  const int count = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(asked), std::max<std::size_t>(1, mine.size() - w.done)));
   std::vector<worker_state> workers(static_cast<std::size_t>(count));
   shared.running = count;
   std::vector<std::thread> threads;
@@ -554,4 +553,9 @@ int usable_cores() {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
   return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+int threads_asked(const run_options& options) {
+  const int threads = options.threads.value_or(1);
+  return threads == 0 ? usable_cores() : threads;
 }

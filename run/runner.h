@@ -65,3 +65,6 @@ int finish_with_counts(run_state& run, const std::vector<std::optional<task_resu
 // The cores this process may run on (a job scheduler may grant fewer than the machine has): what
 // -j 0 uses.
 int usable_cores();
+
+// The threads -j asks for: 1 without it, every usable core for 0.
+int threads_asked(const run_options& options);
