@@ -252,8 +252,9 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
         break;
       heaviest.pop();
       // A task that may be large is walked, and walked more where the walks leave it in doubt
-      // or where it lies one ear below a start cycle (its walks are long, and what its split
-      // shares out by the guesses is never walked if they were too low), before it is split.
+      // or where it is a start cycle or one ear below one (its walks are long, and what its
+      // split shares out by the guesses is never walked if they were too low), before it is
+      // split.
       // Once the walks have spent their share of the run, a task that still needs them stays
       // as it is, and those known to be large are still split (what they split was kept).
       const bool walk = p->walks == 0 || ((share(*p) <= limits.share || p->task.ears.size() <= 1) &&
