@@ -336,18 +336,33 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   return out;
 }
 
+namespace {
+
+// A piece of a task run in pieces, counted: the progress line shows it with the task's count.
+const search_counts& shown(const search_counts& piece) {
+  if (task_signal* signal = current_task_signal) {
+    const u128 graphs = piece.graphs;
+    signal->counted.store(0, std::memory_order_relaxed);
+    signal->earlier.fetch_add(graphs >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(graphs),
+                              std::memory_order_relaxed);
+  }
+  return piece;
+}
+
+} // namespace
+
 search_counts run_split(const search_engine& engine, const search_settings& settings,
                         const search_task& task, std::uint64_t index, const split_graphs& splits) {
   const auto known = splits.known.find(path_key(task));
   // A graph split with no task below it was searched whole there, unless it counted nothing: a
   // graph the engine does not split (a completed one, or one it keeps whole) is grown as the
   // engine grows it.
-  if (known == splits.known.end()) return engine.run(settings, task, index);
-  search_counts counts = known->second.after;
+  if (known == splits.known.end()) return shown(engine.run(settings, task, index));
+  search_counts counts = shown(known->second.after);
   if (known->second.below.empty())
-    return counts == search_counts{} ? engine.run(settings, task, index) : counts;
+    return counts == search_counts{} ? shown(engine.run(settings, task, index)) : counts;
   for (const search_task& below : known->second.below) {
-    add(counts, below.before);
+    add(counts, shown(below.before));
     add(counts, run_split(engine, settings, below, index, splits));
   }
   return counts;

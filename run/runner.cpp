@@ -163,6 +163,7 @@ void work_through(shared_run& run, worker_state& self) {
       if (found || run.finished.size() >= wake_batch) run.changed.notify_one();
     }
     self.signal.counted = 0; // the count is the finished task's now
+    self.signal.earlier = 0;
   }
 }
 
@@ -313,7 +314,8 @@ void write_until_done(shared_run& run, std::vector<worker_state>& workers,
     // Read with the batch: a task's graphs are either in it or in its worker's count.
     u128 running = 0;
     for (const worker_state& worker : workers)
-      running += worker.signal.counted.load(std::memory_order_relaxed);
+      running += worker.signal.counted.load(std::memory_order_relaxed) +
+                 worker.signal.earlier.load(std::memory_order_relaxed);
     hold.unlock();
     record_batch(batch, run, workers, checkpoint, results, w);
     note_saved(w.done);

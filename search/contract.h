@@ -95,11 +95,14 @@ inline bool take_task(task_collector& c, bool completed, ear_step step) {
 
 // What a search thread shares with the runner while it runs a task: the flag that calls the
 // task off, and the completed graphs counted in it so far (at most 2^64 - 1), which the
-// progress line reads. The runner sets the thread's signal; a search reads it once per task.
+// progress line reads: `counted` by the search running, `earlier` by the pieces of the task
+// run before it (a task run in pieces). The runner sets the thread's signal; a search reads it
+// once per task.
 // constinit: every unit reads the variable itself, with no call to a thread-local initialiser.
 struct task_signal {
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> counted{0};
+  std::atomic<std::uint64_t> earlier{0};
 };
 extern constinit thread_local task_signal* current_task_signal;
 

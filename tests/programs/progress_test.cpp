@@ -141,14 +141,24 @@ TEST(Progress, AResumedRunEstimatesWhatIsLeft) {
 }
 
 // A run of a few seconds reports while its tasks run: every line has its fields, the count
-// never falls, and the share done comes from the estimate.
-TEST(Progress, LinesWhileTheRunGoesOn) {
-  program_result r = run_program(program_path("ordersearch"), "", "18 -j 2 --progress");
+// never falls (allsearch's tasks go on from the listing's splits, in pieces), and the share done
+// comes from the estimate.
+struct long_run {
+  const char* program;
+  const char* arguments;
+};
+
+class LongRun : public testing::TestWithParam<long_run> {};
+
+TEST_P(LongRun, ReportsLinesWhileTheRunGoesOn) {
+  const std::string program = GetParam().program;
+  program_result r = run_program(program_path(program), "", GetParam().arguments);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 2U) << r.err;
   const std::regex line(
-      "ordersearch: [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9]+% done, ([0-9.]+ "
+      program +
+      ": [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9]+% done, ([0-9.]+ "
       "(s|min|h) left|estimating the time left)|, estimating|, past the estimate of [^ ]+ "
       "graphs), start cycle [0-9]+, [0-9]+ of [0-9]+ tasks");
   double last = 0;
@@ -159,8 +169,13 @@ TEST(Progress, LinesWhileTheRunGoesOn) {
     EXPECT_GE(graphs, last) << lines[i];
     last = graphs;
   }
-  EXPECT_TRUE(summary_of("ordersearch", r.err).read) << r.err;
+  EXPECT_TRUE(summary_of(program, r.err).read) << r.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Progress, LongRun,
+                         testing::Values(long_run{"ordersearch", "18 -j 2 --progress"},
+                                         long_run{"allsearch", "23 -j 2 --progress"}),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 // The first line comes at once, before the first estimate, which takes up to a second: it says
 // that the run is estimating, with nothing counted yet (a resumed run counts its checkpoint's
