@@ -58,11 +58,6 @@ double own_graphs(const std::vector<search_task>& below, const search_counts& af
   return graphs;
 }
 
-void add(search_counts& to, const search_counts& from) {
-  to.graphs += from.graphs;
-  to.cut += from.cut;
-}
-
 // A graph's key among the splits: its start cycle and ears.
 std::string path_key(const search_task& task) {
   std::string key(1, static_cast<char>(task.cycle));
@@ -184,7 +179,12 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   auto lighter = [&](place a, place b) { return key(*a) < key(*b); };
   std::priority_queue<place, std::vector<place>, decltype(lighter)> heaviest(lighter);
 
-  // A walked task's estimate takes in its new walks, and what they split joins the memo.
+  // What a walk or a split split joins the memo.
+  auto keep = [&memo](split_graphs& found) {
+    memo.made += found.made;
+    memo.known.merge(found.known);
+  };
+  // A walked task's estimate takes in its new walks.
   auto take_walks = [&](walk_job& job) {
     entry& e = *job.at;
     total.graphs -= e.size.graphs;
@@ -195,8 +195,7 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     e.walks += job.more;
     total.graphs += e.size.graphs;
     total.nodes += e.size.nodes;
-    memo.made += job.found.made;
-    memo.known.merge(job.found.known);
+    keep(job.found);
   };
   // The task at p replaced by the tasks one ear below it.
   auto split = [&](place p) {
@@ -204,8 +203,7 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     const split_graph& parts = expand(engine, settings, p->task, here);
     std::vector<search_task> below = parts.below;
     const search_counts after = parts.after;
-    memo.made += here.own.made;
-    memo.known.merge(here.own.known);
+    keep(here.own);
     if (std::none_of(below.begin(), below.end(),
                      [&](const search_task& t) { return vertices_of(t) < settings.n; }))
       return;
@@ -225,9 +223,9 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     }
     // What the task carried goes with its first part; what its graph counted after its last task
     // below, with the task after it.
-    add(below.front().before, p->task.before);
+    below.front().before += p->task.before;
     const place next = std::next(p);
-    add(next != list.end() ? next->task.before : below.back().before, after);
+    (next != list.end() ? next->task.before : below.back().before) += after;
     total.graphs -= p->size.graphs;
     total.nodes -= p->size.nodes;
     for (std::size_t i = 0; i < below.size(); i++) {
@@ -362,8 +360,8 @@ search_counts run_split(const search_engine& engine, const search_settings& sett
   if (known->second.below.empty())
     return counts == search_counts{} ? shown(engine.run(settings, task, index)) : counts;
   for (const search_task& below : known->second.below) {
-    add(counts, shown(below.before));
-    add(counts, run_split(engine, settings, below, index, splits));
+    counts += shown(below.before);
+    counts += run_split(engine, settings, below, index, splits);
   }
   return counts;
 }

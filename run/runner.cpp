@@ -360,10 +360,7 @@ std::vector<search_task> task_list(const search_engine& engine, const search_set
 
 search_counts listed_counts(const std::vector<search_task>& tasks) {
   search_counts listed;
-  for (const search_task& t : tasks) {
-    listed.graphs += t.before.graphs;
-    listed.cut += t.before.cut;
-  }
+  for (const search_task& t : tasks) listed += t.before;
   return listed;
 }
 

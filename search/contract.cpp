@@ -10,9 +10,7 @@ search_counts search_whole(const search_engine& engine, const search_settings& s
   // The engine's own tasks at depth 0: one for each start cycle it grows from.
   search_counts counts;
   for (const search_task& task : engine.tasks(settings, 0, ~std::size_t{0})) {
-    const search_counts c = engine.run(settings, task, 0);
-    counts.graphs += c.graphs;
-    counts.cut += c.cut;
+    counts += engine.run(settings, task, 0);
   }
   return counts;
 }

@@ -45,6 +45,11 @@ struct search_counts {
   u128 graphs = 0;
   u128 cut = 0;
   bool operator==(const search_counts&) const = default;
+  search_counts& operator+=(const search_counts& more) {
+    graphs += more.graphs;
+    cut += more.cut;
+    return *this;
+  }
 };
 
 // One ear of a path from a start cycle: s new vertices joined to j and k (j == k: closed).

@@ -16,11 +16,6 @@
 
 namespace {
 
-void add(search_counts& to, const search_counts& from) {
-  to.graphs += from.graphs;
-  to.cut += from.cut;
-}
-
 struct listing_case {
   int n;
   bool blocks;
@@ -57,8 +52,8 @@ TEST_P(Listing, TheTasksAndTheListingCountTheWholeSearch) {
   ASSERT_FALSE(splits.known.empty());
   search_counts sum = listed_counts(tasks), reused = sum;
   for (std::size_t t = 0; t < tasks.size(); t++) {
-    add(sum, engine.run(settings, tasks[t], t));
-    add(reused, run_split(engine, settings, tasks[t], t, splits));
+    sum += engine.run(settings, tasks[t], t);
+    reused += run_split(engine, settings, tasks[t], t, splits);
   }
   const search_counts whole = search_whole(engine, settings);
   EXPECT_EQ(sum, whole);
