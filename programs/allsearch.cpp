@@ -11,7 +11,7 @@
 // search/minimal_family.cpp generates each minimal graph once up to isomorphism, and says why.
 // --top ranks every bridgeless graph, not only the minimal ones: by (1) a graph with edges added
 // never beats the graph it grew from, so the edges are added to winning minimal graphs only while
-// the value stays at or above the K-th best so far (run/supergraphs).
+// the value stays at or above the K-th best so far (answer/supergraphs).
 #include "minimal_family.h"
 #include "options.h"
 #include "program.h"

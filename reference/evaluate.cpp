@@ -1,22 +1,10 @@
-// The evaluation of a completed graph on the workspace, and the matrix report of a graph.
+// The evaluation of a completed graph on the workspace.
 #include "evaluate.h"
 
-#include "decimal.h"
 #include "exits.h"
-#include "output.h"
 #include "workspace.h"
 
 std::optional<win_rule> to_beat;
-
-void write_report(u128 pp, const mask* rows, int n) {
-  write_out(decimal(pp) + "\n");
-  flush_out();
-  for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++) {
-      write_out((rows[i] >> j) & 1U ? "1\n" : "0\n");
-      flush_out();
-    }
-}
 
 find_handler on_find;
 

@@ -15,7 +15,3 @@ void evaluate_graph();
 
 // What becomes of a winning completed graph: set by straightforward_search for its run.
 extern find_handler on_find;
-
-// The report of a graph on n vertices: its pp value, then one matrix entry per line, row by row,
-// standard output flushed after every line.
-void write_report(u128 pp, const mask* rows, int n);

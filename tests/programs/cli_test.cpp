@@ -11,6 +11,7 @@
 #include "canon.h"
 #include "graph6.h"
 #include "names.h"
+#include "options.h"
 #include "programs.h"
 #include "reference.h"
 #include "run_program.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphs.h"
+#include "lines.h"
 #include "output.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // credited to the one task of the run it lies below, and an estimate of some of the run's tasks
 // is near the sum of their counts.
 #include "estimate.h"
+#include "estimate_report.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bits.h"
 #include "contract.h"
-#include "options.h"
+#include "run_options.h"
 
 struct run_state {
   run_options options; // as given, the threshold resolved: the cycle's value unless named
@@ -17,6 +19,8 @@ struct run_state {
   u128 cut = 0;          // subtrees cut because nothing in them could win (allsearch)
   search_counts listed;  // what the walk that cut the run into tasks counted (see search_task)
   std::string command;   // the command line as given, quoted for a shell: what resumes the run
+  // The search options as part results and checkpoints record them (search_key).
+  std::vector<std::pair<std::string, std::string>> key;
 
   // What a completed graph must beat.
   win_rule rule() const { return win_rule{options.threshold.value_or(cyclepp), options.ties}; }

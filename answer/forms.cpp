@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "decimal.h"
-#include "evaluate.h"
 #include "graph6.h"
 #include "json_answer.h"
+#include "lines.h"
 #include "output.h"
 
 namespace {
@@ -91,4 +91,14 @@ void list_class(std::string& text, u128 pp, const mask* rows, int n, const list_
     json_list(pp, rows);
   else
     text += class_text(pp, rows, n, style);
+}
+
+report_format report_form(const run_options& options) {
+  return options.json ? report_format::json : options.format.value_or(report_format::matrix);
+}
+
+list_style style_of(const run_options& options, u128 cycle) {
+  return list_style{options.json ? report_format::json
+                                 : options.format.value_or(report_format::graph6),
+                    options.top > 0, options.quiet_header, cycle};
 }

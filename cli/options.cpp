@@ -12,9 +12,9 @@
 #include <type_traits>
 
 #include "exits.h"
+#include "lines.h"
 #include "program.h"
 #include "version.h"
-#include "workspace.h"
 
 namespace {
 
@@ -486,49 +486,11 @@ run_options parse_options(int argc, char** argv, const program_description& prog
 
 std::vector<std::pair<std::string, std::string>> search_key(const program_description& program,
                                                             const run_options& options) {
-  std::vector<std::pair<std::string, std::string>> key;
-  for (const option_row& row : options_of(program))
-    if (row.role == option_role::search) {
-      std::string names = row.names;
-      key.emplace_back(names.substr(names.rfind("--") + 2), row.key(options));
-    }
-  return key;
+  return search_key(options_of(program), options);
 }
 
 std::string family_of(const program_description& program, const run_options& options) {
   for (const auto& [name, value] : search_key(program, options))
     if (name == "family") return value;
   return "";
-}
-
-std::string resolve_threshold(run_options& options, long long cycle) {
-  if (!options.share) return "";
-  // The threshold x = cycle * share / (100 * scale); a pp value beats it when pp > floor(x), and
-  // reaches it when pp >= ceil(x).
-  const u128 numerator = static_cast<u128>(cycle) * *options.share;
-  const u128 denominator = u128{100} * options.share_scale;
-  u128 value = numerator / denominator;
-  if (options.ties && numerator % denominator != 0) value++;
-  if (value > static_cast<u128>(INT64_MAX))
-    return "--threshold: that share of the cycle's pp value is out of range (above 2^63 - 1)";
-  options.threshold = static_cast<long long>(value);
-  return "";
-}
-
-bool lists_classes(const run_options& options) {
-  return options.all || options.top > 0;
-}
-
-report_format report_form(const run_options& options) {
-  return options.json ? report_format::json : options.format.value_or(report_format::matrix);
-}
-
-list_style style_of(const run_options& options, u128 cycle) {
-  return list_style{options.json ? report_format::json
-                                 : options.format.value_or(report_format::graph6),
-                    options.top > 0, options.quiet_header, cycle};
-}
-
-bool uses_tasks(const run_options& options) {
-  return options.threads || options.part || !options.checkpoint.empty() || options.progress;
 }

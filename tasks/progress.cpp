@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "decimal.h"
-#include "estimate.h"
+#include "estimate_report.h"
 #include "exits.h"
 
 namespace {

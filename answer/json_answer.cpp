@@ -7,7 +7,6 @@
 
 #include "decimal.h"
 #include "ears.h"
-#include "estimate.h"
 #include "forms.h"
 #include "graph6.h"
 #include "output.h"
@@ -113,31 +112,4 @@ void json_write_done(u128 count, u128 cut, std::size_t tied) {
   // Only allsearch cuts what it counts: the ear searches count every completed graph.
   write_document(nullptr, whole(count), run.family.empty() ? json(nullptr) : whole(cut),
                  run.top ? json(tied) : json(nullptr));
-}
-
-void json_write_estimate(const estimate& e, double per_part, int threads) {
-  json document;
-  document["program"] = run.program;
-  document["version"] = release_version;
-  document["commit"] = build_commit;
-  document["n"] = run.n;
-  document["tasks"] = e.tasks;
-  // An unknown error (fewer than two tasks sampled) is null.
-  auto error = [](double x) { return std::isfinite(x) ? json(x) : json(nullptr); };
-  document["estimate"] = {{"count", static_cast<std::uint64_t>(std::llround(e.graphs))},
-                          {"count_error", error(e.graphs_error)},
-                          {"seconds", e.seconds},
-                          {"seconds_error", error(e.seconds_error)},
-                          {"counted_on_small_tasks", e.sampled},
-                          {"of_small_tasks", e.cut},
-                          {"timed_on_tasks", e.timed},
-                          {"cut_short", e.cut_short},
-                          {"too_coarse", too_coarse(e)},
-                          {"spent_seconds", e.spent}};
-  document["parts_for_an_hour_each"] = suggested_parts(e, 3600, 1);
-  document["parts"] = {{"seconds_each", per_part},
-                       {"threads_each", threads},
-                       {"count", suggested_parts(e, per_part, threads)}};
-  write_out(document.dump(2) + "\n");
-  flush_out();
 }

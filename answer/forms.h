@@ -4,9 +4,7 @@
 #include <string>
 
 #include "bits.h"
-
-// `json` is no --format: --json sets it, to hand reports and lists to the JSON document.
-enum class report_format { matrix, graph6, dot, json };
+#include "run_options.h"
 
 // The report of a graph on n vertices given by its rows: its pp value, then the graph in the
 // chosen form. `matrix` is the plain report, one entry per line, flushed after every line.
@@ -35,3 +33,8 @@ void append_share_of(std::string& out, u128 pp, u128 cycle);
 
 // The graph for Graphviz: "graph G {", every vertex, every edge, "}", one a line.
 std::string dot_text(const mask* rows, int n);
+
+// The form of a found graph's report (matrix unless --format says otherwise) and of the lists
+// (graph6 unless --format says otherwise), as the options ask.
+report_format report_form(const run_options& options);
+list_style style_of(const run_options& options, u128 cycle);

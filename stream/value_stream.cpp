@@ -26,7 +26,6 @@
 #include "forms.h"
 #include "output.h"
 #include "packing.h"
-#include "runner.h"
 #include "threads.h"
 
 namespace {

@@ -18,27 +18,29 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <sched.h>
 #include <set>
 #include <thread>
 
 #include "balance.h"
 #include "best.h"
 #include "checkpoint.h"
+#include "closing.h"
 #include "decimal.h"
 #include "estimate.h"
 #include "exits.h"
+#include "forms.h"
 #include "graph6.h"
 #include "interrupt.h"
 #include "json_answer.h"
+#include "lines.h"
 #include "output.h"
 #include "program.h"
 #include "progress.h"
+#include "results.h"
 #include "supergraphs.h"
 #include "threads.h"
 #include "version.h"
 #include "winners.h"
-#include "workspace.h"
 
 namespace {
 
@@ -365,82 +367,8 @@ search_counts listed_counts(const std::vector<search_task>& tasks) {
 }
 
 part_header header_of(const program_description& program, const run_state& run, std::size_t tasks) {
-  return part_header{
-      program.name, release_version, build_commit, run.n, search_key(program, run.options),
-      tasks,        run.options.part};
-}
-
-void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results,
-                   int n, const list_style& style) {
-  std::string text;
-  while (printer.printed < results.size() && results[printer.printed]) {
-    for (const auto& [pp, rows] : results[printer.printed]->winners) {
-      std::string g6 = graph6_of(rows.data(), n);
-      if (printer.seen.insert(g6).second) list_class(text, pp, rows.data(), n, style);
-    }
-    printer.printed++;
-  }
-  if (!text.empty()) {
-    write_out(text);
-    flush_out();
-  }
-}
-
-void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule) {
-  std::vector<std::vector<graph_class>*> lists;
-  for (auto& r : results)
-    if (r) lists.push_back(&r->winners);
-  try {
-    add_winning_supergraphs(lists, n, rule);
-  } catch (const too_many_listed&) {
-    exit_with(exit_usage, too_many_listed_text());
-  }
-}
-
-void write_fixed_line(const std::string& line, const run_options& options) {
-  if (options.json) return; // the document holds what the lines say
-  if (options.quiet_header)
-    std::fputs(line.c_str(), stderr);
-  else
-    write_out(line);
-}
-
-int finish_listing(const run_state& run, const std::vector<graph_class>& best, std::size_t tied) {
-  std::string text;
-  const list_style style = style_of(run.options, static_cast<u128>(run.cyclepp));
-  for (const graph_class& c : best) list_class(text, c.first, c.second.data(), run.n, style);
-  write_out(text);
-  // The list stays K long; what it leaves out at its last value is said, not silently cut (in
-  // the JSON document, its field).
-  if (tied > 0 && !best.empty() && !run.options.json) {
-    char digits[48];
-    const std::string line = std::string(program_name) + ": " + std::to_string(tied) + " more " +
-                             (tied == 1 ? "class ties" : "classes tie") +
-                             " with the last listed, pp " + to_decimal(best.back().first, digits) +
-                             " (--top " + std::to_string(best.size() + tied) + " lists them all)\n";
-    flush_out();
-    std::fputs(line.c_str(), stderr);
-  }
-  if (run.options.json)
-    json_write_done(run.graphs, run.cut, tied);
-  else
-    write_fixed_line(closing_line(run.graphs), run.options);
-  flush_out();
-  return exit_ok;
-}
-
-int finish_with_counts(run_state& run, const std::vector<std::optional<task_result>>& results) {
-  run.graphs = run.listed.graphs;
-  run.cut = run.listed.cut;
-  for (const auto& r : results) run.graphs += r->count, run.cut += r->cut;
-  std::vector<graph_class> best;
-  std::size_t tied = 0;
-  if (run.options.top) {
-    std::vector<const std::vector<graph_class>*> lists;
-    for (const auto& r : results) lists.push_back(&r->winners);
-    best = join_best(lists, run.options.top, &tied);
-  }
-  return finish_listing(run, best, tied);
+  return part_header{program.name, release_version, build_commit,    run.n,
+                     run.key,      tasks,           run.options.part};
 }
 
 int run_tasks(const program_description& program, const search_settings& settings, run_state& run) {
@@ -546,15 +474,4 @@ int run_tasks(const program_description& program, const search_settings& setting
     print_winners(w.printer, results, run.n, style_of(options, static_cast<u128>(run.cyclepp)));
   }
   return finish_with_counts(run, results);
-}
-
-int usable_cores() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
-  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
-int threads_asked(const run_options& options) {
-  const int threads = options.threads.value_or(1);
-  return threads == 0 ? usable_cores() : threads;
 }

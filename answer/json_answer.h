@@ -23,8 +23,3 @@ void json_list(u128 pp, const mask* canonical);
 // leaving out `tied` classes tied with its last.
 void json_write_found(u128 pp, const mask* rows);
 void json_write_done(u128 count, u128 cut, std::size_t tied = 0);
-
-// Writes the document of --estimate, with the parts for `per_part` seconds each on `threads`
-// threads.
-struct estimate;
-void json_write_estimate(const estimate& e, double per_part, int threads);

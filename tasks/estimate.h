@@ -59,18 +59,3 @@ struct count_estimate {
 count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget);
-
-// A relative error as the estimates state it: "+-12%", or "error unknown".
-std::string error_text(double error);
-
-// Whether the estimate is too coarse to plan by: a sampled task was cut short, or the time's
-// error is over 50 % or unknown.
-bool too_coarse(const estimate& e);
-
-// Parts for the run so that each takes at most `per_part` seconds on `threads` threads (taken to
-// scale evenly): at least 1, at most the task count.
-std::size_t suggested_parts(const estimate& e, double per_part, int threads);
-
-// The estimate on standard error, in a few lines, with the parts for `per_part` seconds each on
-// `threads` threads.
-void write_estimate(const estimate& e, const char* program, int n, double per_part, int threads);

@@ -1,12 +1,15 @@
 // Worker threads started as far as the system allows.
 #include "threads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sched.h>
 #include <string>
 #include <system_error>
 
 #include "exits.h"
+#include "run_options.h"
 
 int start_threads(std::vector<std::thread>& threads, int wanted,
                   const std::function<void(int)>& body) {
@@ -29,4 +32,15 @@ int start_threads(std::vector<std::thread>& threads, int wanted,
     }
   }
   return static_cast<int>(threads.size());
+}
+
+int usable_cores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+int threads_asked(const run_options& options) {
+  const int threads = options.threads.value_or(1);
+  return threads == 0 ? usable_cores() : threads;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "contract.h"
-#include "options.h"
+#include "run_options.h"
 
 struct program_description {
   const char* name;

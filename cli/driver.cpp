@@ -7,19 +7,26 @@
 #include <string>
 #include <unistd.h>
 
+#include "closing.h"
 #include "estimate.h"
+#include "estimate_report.h"
 #include "exits.h"
+#include "forms.h"
 #include "generate.h"
 #include "interrupt.h"
 #include "json_answer.h"
+#include "lines.h"
 #include "memory.h"
 #include "merge.h"
+#include "options.h"
 #include "output.h"
 #include "packing.h"
 #include "plain.h"
 #include "program.h"
+#include "results.h"
 #include "runner.h"
 #include "subtree_table.h"
+#include "threads.h"
 #include "winners.h"
 #include "workspace.h"
 
@@ -160,6 +167,7 @@ int run(int argc, char** argv, const program_description& program) {
   const bool every_graph =
       options.top || (program.all_lists_every_graph && options.all && !options.ties);
   options.threshold = options.threshold.value_or(every_graph ? -1 : run.cyclepp);
+  run.key = search_key(program, options);
   if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
                options.all, threads_asked(options), family_of(program, options));
@@ -184,7 +192,7 @@ int run(int argc, char** argv, const program_description& program) {
     const double per_part = options.part_time.value_or(default_part_time);
     const int threads = threads_asked(options);
     if (options.json)
-      json_write_estimate(e, per_part, threads);
+      json_write_estimate(e, program.name, run.n, per_part, threads);
     else
       write_estimate(e, program.name, run.n, per_part, threads);
     return exit_ok;

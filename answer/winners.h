@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "best.h"
-#include "options.h"
+#include "run_options.h"
 
 struct winner_collector {
   int n = 0;

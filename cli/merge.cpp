@@ -6,11 +6,15 @@
 #include <set>
 #include <unistd.h>
 
+#include "closing.h"
 #include "decimal.h"
 #include "exits.h"
+#include "forms.h"
 #include "json_answer.h"
+#include "lines.h"
 #include "part_file.h"
 #include "program.h"
+#include "results.h"
 #include "run_state.h"
 #include "runner.h"
 #include "version.h"
