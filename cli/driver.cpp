@@ -73,14 +73,11 @@ void warn_table_full(std::size_t budget) {
   std::fflush(stderr);
 }
 
-// plainsearch's table budget: --memory, refused (status 2) with --no-reuse, where the
-// address-space limit leaves no room for it or where it is too small to help; otherwise three
-// quarters of what the process may use, or no table (0) when that is too small to help.
+// plainsearch's table budget: --memory, refused (status 2) where the address-space limit leaves
+// no room for it or where it is too small to help; otherwise three quarters of what the process
+// may use, or no table (0) when that is too small to help.
 std::size_t table_budget_of(const search_engine& engine, const run_options& options, int n,
                             bool stamps) {
-  if (options.memory && !options.reuse)
-    exit_with(exit_usage, "--memory sets the budget of the table of subtree counts that "
-                          "--no-reuse turns off: give one of them (see --help)");
   if (&engine != &plain_engine || !options.reuse || options.reference) return 0;
   const int threads = uses_tasks(options) ? threads_asked(options) : 0;
   const std::size_t smallest = smallest_useful_budget(n, stamps);

@@ -4,15 +4,17 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <iostream>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
 
 #include "exits.h"
+#include "help.h"
 #include "lines.h"
+#include "option_rules.h"
 #include "program.h"
 #include "version.h"
 
@@ -27,6 +29,17 @@ constexpr long long most_threads = 1024;
 // Most classes --top lists.
 constexpr long long most_listed = 10000;
 
+// A value as a complaint shows it: at most 40 characters of it.
+std::string shown(const std::string& value) {
+  return value.substr(0, 40);
+}
+
+// The long name of an option, "--threads" of "-j,--threads".
+std::string long_name(const char* names) {
+  const std::string all = names;
+  return all.substr(all.rfind("--"));
+}
+
 // --threshold P%: decimal digits with at most six after a point, then '%'.
 std::string read_share(const std::string& v, run_options& o) {
   const std::string number = v.substr(0, v.size() - 1);
@@ -39,7 +52,7 @@ std::string read_share(const std::string& v, run_options& o) {
       !read_number("--threshold", digits, 1000000, "1000000", whole).empty() ||
       (!decimals.empty() &&
        !read_number("--threshold", decimals, 999999, "999999", fraction).empty()))
-    return "--threshold: \"" + v.substr(0, 40) +
+    return "--threshold: \"" + shown(v) +
            "\" is not a share such as 95% or 99.5% (at most 1000000%, six decimals)";
   unsigned long long scale = 1;
   for (std::size_t i = 0; i < decimals.size(); i++) scale *= 10;
@@ -49,9 +62,32 @@ std::string read_share(const std::string& v, run_options& o) {
   return std::string();
 }
 
-// A flag of the output or run roles.
-std::string set_flag(bool run_options::*field, run_options& o) {
-  o.*field = true;
+// --threshold PP or P%.
+std::string read_threshold(const std::string& v, run_options& o) {
+  if (!v.empty() && v.back() == '%') return read_share(v, o);
+  long long value = 0;
+  std::string complaint = read_number("--threshold", v, INT64_MAX, "2^63 - 1", value);
+  if (complaint.empty()) o.threshold = value;
+  return complaint;
+}
+
+std::string threshold_key(const run_options& o) {
+  return std::to_string(o.threshold.value_or(0));
+}
+
+// --part I/M.
+std::string read_part(const std::string& v, run_options& o) {
+  int i = -1, m = -1;
+  char slash = 0, extra = 0;
+  std::istringstream in(v);
+  // Decimal digits only: stream extraction alone would take a sign or white space.
+  bool digits = v.find_first_not_of("0123456789/") == std::string::npos;
+  if (!digits || !(in >> i >> slash >> m) || slash != '/' || in >> extra || m < 1 || i < 0 ||
+      i >= m)
+    return "--part needs I/M, two whole numbers with 0 <= I < M <= 2147483647 (M at most the "
+           "run's task count), got \"" +
+           shown(v) + "\"";
+  o.part = std::pair(i, m);
   return std::string();
 }
 
@@ -61,34 +97,22 @@ const std::vector<option_row> common_rows = {
     {"--threshold", "PP",
      "compare with PP instead of the n-cycle's pp value (strictly larger wins); PP may be a "
      "share of the cycle's value such as 95% or 99.5%",
-     option_role::search,
-     [](const std::string& v, run_options& o) {
-       if (!v.empty() && v.back() == '%') return read_share(v, o);
-       long long value = 0;
-       std::string complaint = read_number("--threshold", v, INT64_MAX, "2^63 - 1", value);
-       if (complaint.empty()) o.threshold = value;
-       return complaint;
-     },
-     [](const run_options& o) { return std::to_string(o.threshold.value_or(0)); }, "5"},
+     option_role::search, read_threshold, threshold_key, "5"},
     flag_row("--all",
              "do not stop: list every winning graph, each isomorphism class once, as \"<pp> "
              "<graph6>\"",
              option_role::search, &run_options::all),
     top_row("do not stop: list the K best isomorphism classes (1 <= K <= 10000), best first, as "
             "\"<pp> <share of the cycle's pp>% <graph6>\""),
-    {"--format", "FORM",
-     "form of a found graph's report: matrix (one entry per line, the default), graph6 or dot; "
-     "of the lists of --all and --top: graph6 (the default), dot or matrix (a line with the pp "
-     "value, then the n rows)",
-     option_role::output,
-     [](const std::string& v, run_options& o) {
-       for (auto [name, form] : {std::pair{"matrix", report_format::matrix},
-                                 {"graph6", report_format::graph6},
-                                 {"dot", report_format::dot}})
-         if (v == name) return o.format = form, std::string();
-       return "--format takes matrix, graph6 or dot, got \"" + v + "\"";
-     },
-     nullptr, "graph6"},
+    choice_row("--format", "FORM",
+               "form of a found graph's report: matrix (one entry per line, the default), graph6 "
+               "or dot; of the lists of --all and --top: graph6 (the default), dot or matrix (a "
+               "line with the pp value, then the n rows)",
+               option_role::output, &run_options::format,
+               {{"matrix", report_format::matrix},
+                {"graph6", report_format::graph6},
+                {"dot", report_format::dot}},
+               "graph6"),
     flag_row("--quiet-header",
              "the first and the closing line go to standard error, so that standard output holds "
              "the graphs alone: the lists of --all and --top in graph6 form as bare graph6 lines, "
@@ -123,83 +147,95 @@ const std::vector<option_row> common_rows = {
     {"--part", "I/M",
      "run only the tasks numbered I modulo M and write this part's result, to be joined by "
      "--merge",
-     option_role::run,
-     [](const std::string& v, run_options& o) {
-       int i = -1, m = -1;
-       char slash = 0, extra = 0;
-       std::istringstream in(v);
-       // Decimal digits only: stream extraction alone would take a sign or white space.
-       bool digits = v.find_first_not_of("0123456789/") == std::string::npos;
-       if (!digits || !(in >> i >> slash >> m) || slash != '/' || in >> extra || m < 1 || i < 0 ||
-           i >= m)
-         return "--part needs I/M, two whole numbers with 0 <= I < M <= 2147483647 (M at most "
-                "the run's task count), got \"" +
-                v.substr(0, 40) + "\"";
-       o.part = std::pair(i, m);
-       return std::string();
-     },
-     nullptr, "0/2"},
-    {"--merge", "FILE", "join the part results in these files and write what the whole run writes",
-     option_role::output,
-     [](const std::string& v, run_options& o) {
-       o.merge.push_back(v);
-       return std::string();
-     },
-     nullptr, "part0", nullptr, true},
-    {"--checkpoint", "FILE",
-     "record finished tasks in FILE; a run started again with it goes on from there (one "
-     "stopped by SIGINT or SIGTERM prints the command that does)",
-     option_role::run,
-     [](const std::string& v, run_options& o) {
-       o.checkpoint = v;
-       return v.empty() ? std::string("--checkpoint needs a file name") : std::string();
-     },
-     nullptr, "run.checkpoint"},
+     option_role::run, read_part, nullptr, "0/2"},
+    files_row("--merge", "join the part results in these files and write what the whole run writes",
+              option_role::output, &run_options::merge, "part0"),
+    file_row("--checkpoint",
+             "record finished tasks in FILE; a run started again with it goes on from there (one "
+             "stopped by SIGINT or SIGTERM prints the command that does)",
+             &run_options::checkpoint, "run.checkpoint"),
     flag_row("--checkpoint-repair",
-             "drop the damaged lines of the checkpoint instead of refusing it (their tasks run "
-             "again)",
+             "with --checkpoint: drop the damaged lines of the checkpoint instead of refusing it "
+             "(their tasks run again)",
              option_role::run, &run_options::checkpoint_repair),
     flag_row("--reference",
              "run the straightforward search instead of the fast one (same output; one thread)",
              option_role::run, &run_options::reference),
 };
 
-std::string footer(const program_description& program) {
-  std::string text = R"(
-Input:
-  n is the vertex count, 2 <= n <= 45: the argument N, or else the first integer on standard
-  input (leading white space skipped, anything after it ignored).
-
-Output (standard output):
-  "Jednoduchy cyklus ma <pp of the n-cycle> pp", then either "Mame <count> grafov." (the number of
-  completed graphs evaluated) or, when a completed graph beats the threshold, its pp value and the
-  graph in the --format form, and the search stops. With --all the search does not stop: each
-  winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line; with
-  --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>"
-  (classes tied with the K-th that the list leaves out are counted in one line on standard
-  error). With --json all of it is one JSON document instead.
-
-Exit status:
-  0  the search ended, or a graph was reported; also --help and --version
-  1  internal failure (asymmetric matrix, loop), memory refused, or an output or file error
-  2  bad command line or bad n, or part results that do not belong together
-
-Examples:
-)" + std::string(program.examples);
-  if (*program.notes) text += "\n" + std::string(program.notes);
-  return text;
+// A whole number row into a field of either type.
+template <class field_type>
+option_row whole_number_row(const char* names, const char* value, const char* help,
+                            option_role role, field_type run_options::*field, long long least,
+                            long long most, const char* sample) {
+  const std::string option = long_name(names);
+  auto read = [=](const std::string& v, run_options& o) {
+    long long number = 0;
+    const std::string most_text = std::to_string(most);
+    std::string complaint = read_number(option.c_str(), v, most, most_text.c_str(), number);
+    const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+    // The range as the row states it, whichever end the number missed.
+    if (digits && (!complaint.empty() || number < least))
+      return option + ": " + (v.size() > 40 ? shown(v) + "..." : v) + " is out of range (" +
+             std::to_string(least) + " to " + most_text + ")";
+    if (complaint.empty()) o.*field = static_cast<int>(number);
+    return complaint;
+  };
+  option_row row{names, value, help, role, read, nullptr, sample};
+  if (role == option_role::search)
+    row.key = [field](const run_options& o) {
+      if constexpr (std::is_same_v<field_type, std::optional<int>>)
+        return std::to_string((o.*field).value_or(0));
+      else
+        return std::to_string(o.*field);
+    };
+  return row;
 }
 
-// The given options of `role` among the rows, as "--a, --b".
-std::string given_of_role(const std::vector<option_row>& rows,
-                          const std::vector<CLI::Option*>& parsed, option_role role,
-                          std::initializer_list<std::string_view> except) {
+// A choice row into a field of either type.
+template <class field_type, class value_type>
+option_row choice_of(const char* names, const char* value, const char* help, option_role role,
+                     field_type run_options::*field,
+                     std::vector<std::pair<const char*, value_type>> choices, const char* sample) {
+  const std::string option = long_name(names);
   std::string list;
+  for (std::size_t i = 0; i < choices.size(); i++)
+    list += std::string(i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i].first;
+  auto read = [=](const std::string& v, run_options& o) {
+    for (const auto& [name, chosen] : choices)
+      if (v == name) return o.*field = chosen, std::string();
+    return option + " takes " + list + ", got \"" + shown(v) + "\"";
+  };
+  option_row row{names, value, help, role, read, nullptr, sample};
+  if (role == option_role::search)
+    row.key = [field, choices](const run_options& o) {
+      for (const auto& [name, chosen] : choices)
+        if (o.*field == chosen) return std::string(name);
+      return std::string();
+    };
+  return row;
+}
+
+// The given options of a parsed command line, by long name and role.
+std::vector<given_option> given_options(const std::vector<option_row>& rows,
+                                        const given_rows& given, bool vertices) {
+  std::vector<given_option> list;
+  if (vertices) list.push_back({"N", option_role::search});
   for (std::size_t i = 0; i < rows.size(); i++)
-    if (rows[i].role == role && parsed[i]->count() &&
-        std::find(except.begin(), except.end(), parsed[i]->get_name()) == except.end())
-      list += (list.empty() ? "" : ", ") + parsed[i]->get_name();
+    if (given.parsed[i]->count()) list.push_back({long_name(rows[i].names), rows[i].role});
   return list;
+}
+
+// n as an argument: decimal digits only, as every number given as an argument; n on standard
+// input keeps the reading of formatted extraction.
+int read_vertices_argument(const std::string& text) {
+  std::istringstream in(text);
+  int value = 0;
+  std::string read;
+  if (text.find_first_not_of("0123456789") != std::string::npos ||
+      !read_vertex_count(in, value, read) || in.peek() != std::char_traits<char>::eof())
+    exit_with(exit_usage, bad_vertex_count(text, "the command line"));
+  return value;
 }
 
 } // namespace
@@ -218,7 +254,6 @@ void end_parse(CLI::App& app, const CLI::ParseError& e) {
     if (c == '\n') c = ' ';
   reject(message);
 }
-
 std::string read_number(const char* option, const std::string& text, long long most,
                         const char* most_text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
@@ -233,79 +268,6 @@ std::string read_number(const char* option, const std::string& text, long long m
   }
   return "";
 }
-
-option_row flag_row(const char* names, const char* help, option_role role,
-                    bool run_options::*field) {
-  option_row row{names, nullptr, help, role,
-                 [field](const std::string&, run_options& o) { return set_flag(field, o); }};
-  if (role == option_role::search)
-    row.key = [field](const run_options& o) { return std::string(o.*field ? "1" : "0"); };
-  return row;
-}
-
-namespace {
-
-// A whole number row whose value `store` keeps and `shown` gives back for the key.
-template <class field_type>
-option_row whole_number_row(const char* names, const char* value, const char* help,
-                            option_role role, field_type run_options::*field, long long least,
-                            long long most, const char* sample) {
-  std::string option = names;
-  option = option.substr(option.rfind("--"));
-  option_row row{names,
-                 value,
-                 help,
-                 role,
-                 [=](const std::string& v, run_options& o) {
-                   long long number = 0;
-                   const std::string most_text = std::to_string(most);
-                   std::string complaint =
-                       read_number(option.c_str(), v, most, most_text.c_str(), number);
-                   const bool digits =
-                       !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-                   // The range as the row states it, whichever end the number missed.
-                   if (digits && (!complaint.empty() || number < least))
-                     return option + ": " + (v.size() > 40 ? v.substr(0, 40) + "..." : v) +
-                            " is out of range (" + std::to_string(least) + " to " + most_text + ")";
-                   if (complaint.empty()) o.*field = static_cast<int>(number);
-                   return complaint;
-                 },
-                 nullptr,
-                 sample};
-  if (role == option_role::search)
-    row.key = [field](const run_options& o) {
-      if constexpr (std::is_same_v<field_type, std::optional<int>>)
-        return std::to_string((o.*field).value_or(0));
-      else
-        return std::to_string(o.*field);
-    };
-  return row;
-}
-
-} // namespace
-
-option_row number_row(const char* names, const char* value, const char* help, option_role role,
-                      std::optional<int> run_options::*field, long long least, long long most,
-                      const char* sample) {
-  return whole_number_row(names, value, help, role, field, least, most, sample);
-}
-
-option_row number_row(const char* names, const char* value, const char* help, option_role role,
-                      std::size_t run_options::*field, long long least, long long most,
-                      const char* sample) {
-  return whole_number_row(names, value, help, role, field, least, most, sample);
-}
-
-option_row threads_row(const char* help) {
-  return number_row("-j,--threads", "N", help, option_role::run, &run_options::threads, 0,
-                    most_threads, "2");
-}
-
-option_row top_row(const char* help) {
-  return number_row("--top", "K", help, option_role::search, &run_options::top, 1, most_listed,
-                    "10");
-}
-
 std::optional<std::size_t> read_size(const std::string& text) {
   // At most 2^63 - 1 bytes, whatever the unit: the same limit for every way of writing it.
   constexpr u128 most = (u128{1} << 63) - 1;
@@ -329,7 +291,6 @@ std::optional<std::size_t> read_size(const std::string& text) {
   }
   return static_cast<std::size_t>(value);
 }
-
 std::optional<double> read_duration(const std::string& text) {
   std::size_t digits = text.find_first_not_of("0123456789.");
   if (digits == 0 || std::count(text.begin(), text.end(), '.') > 1 || text.front() == '.' ||
@@ -345,33 +306,6 @@ std::optional<double> read_duration(const std::string& text) {
   if (!(seconds > 0) || seconds > most_seconds) return std::nullopt;
   return seconds;
 }
-
-namespace {
-
-std::string duration_complaint(const std::string& option, const std::string& text) {
-  return option +
-         " needs a time such as 90s, 10m, 2h or 1.5d (a positive decimal number of seconds, "
-         "minutes, hours or days, at most 10000 days), got \"" +
-         text.substr(0, 40) + "\"";
-}
-
-} // namespace
-
-option_row time_row(const char* name, const char* help, std::optional<double> run_options::*field,
-                    const char* sample) {
-  const std::string option = name;
-  return {name,
-          "TIME",
-          help,
-          option_role::run,
-          [=](const std::string& v, run_options& o) {
-            o.*field = read_duration(v);
-            return o.*field ? std::string() : duration_complaint(option, v);
-          },
-          nullptr,
-          sample};
-}
-
 void add_row(CLI::App& app, const option_row& row, given_rows& given) {
   given.values.emplace_back();
   CLI::Option* option = nullptr;
@@ -386,7 +320,6 @@ void add_row(CLI::App& app, const option_row& row, given_rows& given) {
   if (row.check) row.check(*option);
   given.parsed.push_back(option);
 }
-
 void read_rows(const std::vector<option_row>& rows, const given_rows& given, run_options& options) {
   for (std::size_t i = 0; i < rows.size(); i++) {
     if (!given.parsed[i]->count()) continue;
@@ -395,6 +328,123 @@ void read_rows(const std::vector<option_row>& rows, const given_rows& given, run
     for (const std::string& v : values)
       if (std::string complaint = rows[i].read(v, options); !complaint.empty()) reject(complaint);
   }
+}
+
+option_row flag_row(const char* names, const char* help, option_role role, bool run_options::*field,
+                    bool set_to) {
+  option_row row{names, nullptr, help, role, [field, set_to](const std::string&, run_options& o) {
+                   o.*field = set_to;
+                   return std::string();
+                 }};
+  if (role == option_role::search)
+    row.key = [field](const run_options& o) { return std::string(o.*field ? "1" : "0"); };
+  return row;
+}
+
+option_row number_row(const char* names, const char* value, const char* help, option_role role,
+                      std::optional<int> run_options::*field, long long least, long long most,
+                      const char* sample) {
+  return whole_number_row(names, value, help, role, field, least, most, sample);
+}
+
+option_row number_row(const char* names, const char* value, const char* help, option_role role,
+                      std::size_t run_options::*field, long long least, long long most,
+                      const char* sample) {
+  return whole_number_row(names, value, help, role, field, least, most, sample);
+}
+
+option_row size_row(const char* names, const char* help,
+                    std::optional<std::size_t> run_options::*field, const char* sample) {
+  const std::string option = long_name(names);
+  return {names,
+          "SIZE",
+          help,
+          option_role::run,
+          [=](const std::string& v, run_options& o) {
+            o.*field = read_size(v);
+            return o.*field ? std::string()
+                            : option +
+                                  " needs a size such as 512M or 4G (decimal digits and an "
+                                  "optional K, M, G or T in any case, at most 8388607T), "
+                                  "got \"" +
+                                  shown(v) + "\"";
+          },
+          nullptr,
+          sample};
+}
+
+option_row time_row(const char* name, const char* help, std::optional<double> run_options::*field,
+                    const char* sample) {
+  const std::string option = name;
+  return {name,
+          "TIME",
+          help,
+          option_role::run,
+          [=](const std::string& v, run_options& o) {
+            o.*field = read_duration(v);
+            return o.*field ? std::string()
+                            : option +
+                                  " needs a time such as 90s, 10m, 2h or 1.5d (a positive "
+                                  "decimal number of seconds, minutes, hours or days, at "
+                                  "most 10000 days), got \"" +
+                                  shown(v) + "\"";
+          },
+          nullptr,
+          sample};
+}
+
+option_row choice_row(const char* names, const char* value, const char* help, option_role role,
+                      std::optional<report_format> run_options::*field,
+                      std::vector<std::pair<const char*, report_format>> choices,
+                      const char* sample) {
+  return choice_of(names, value, help, role, field, std::move(choices), sample);
+}
+
+option_row choice_row(const char* names, const char* value, const char* help, option_role role,
+                      bool run_options::*field, std::vector<std::pair<const char*, bool>> choices,
+                      const char* sample) {
+  return choice_of(names, value, help, role, field, std::move(choices), sample);
+}
+
+option_row file_row(const char* names, const char* help, std::string run_options::*field,
+                    const char* sample) {
+  const std::string option = long_name(names);
+  return {names,
+          "FILE",
+          help,
+          option_role::run,
+          [=](const std::string& v, run_options& o) {
+            o.*field = v;
+            return v.empty() ? option + " needs a file name" : std::string();
+          },
+          nullptr,
+          sample};
+}
+
+option_row files_row(const char* names, const char* help, option_role role,
+                     std::vector<std::string> run_options::*field, const char* sample) {
+  return {names,
+          "FILE",
+          help,
+          role,
+          [field](const std::string& v, run_options& o) {
+            (o.*field).push_back(v);
+            return std::string();
+          },
+          nullptr,
+          sample,
+          nullptr,
+          true};
+}
+
+option_row threads_row(const char* help) {
+  return number_row("-j,--threads", "N", help, option_role::run, &run_options::threads, 0,
+                    most_threads, "2");
+}
+
+option_row top_row(const char* help) {
+  return number_row("--top", "K", help, option_role::search, &run_options::top, 1, most_listed,
+                    "10");
 }
 
 const std::vector<option_row>& common_options() {
@@ -415,72 +465,29 @@ std::vector<option_row> options_of(const program_description& program) {
 
 run_options parse_options(int argc, char** argv, const program_description& program) {
   const std::vector<option_row> rows = options_of(program);
-  run_options options;
   CLI::App app{std::string(program.name) + ": " + program.summary +
                    " for graphs whose pp value beats the n-cycle's",
                program.name};
   app.set_version_flag("--version", std::string(program.name) + " " + version_text);
-  app.footer(footer(program));
-
+  app.footer(help_footer(program));
   std::string vertices;
   CLI::Option* vertices_option =
       app.add_option("N", vertices, "vertex count (default: read from standard input)")
           ->type_name("");
   given_rows given;
   for (const option_row& row : rows) add_row(app, row, given);
-  const std::vector<CLI::Option*>& parsed = given.parsed;
-
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     end_parse(app, e);
   }
 
-  if (vertices_option->count()) {
-    std::istringstream in(vertices);
-    int value = 0;
-    std::string shown;
-    // Decimal digits only, as every number given as an argument; n on standard input keeps
-    // the reading of formatted extraction.
-    if (vertices.find_first_not_of("0123456789") != std::string::npos ||
-        !read_vertex_count(in, value, shown) || in.peek() != std::char_traits<char>::eof())
-      exit_with(exit_usage, bad_vertex_count(vertices, "the command line"));
-    options.vertices = value;
-  }
+  run_options options;
+  if (vertices_option->count()) options.vertices = read_vertices_argument(vertices);
   read_rows(rows, given, options);
-
-  if (!options.merge.empty()) {
-    if (options.vertices) reject("--merge takes n from the part results, not as an argument");
-    std::string given = given_of_role(rows, parsed, option_role::search, {}) +
-                        given_of_role(rows, parsed, option_role::run, {});
-    if (!given.empty())
-      reject("--merge does not search: it takes only --format besides the files (the search's "
-             "options come from the part results)");
-  }
-  if (options.json && (options.format || options.quiet_header || options.part))
-    reject(options.part ? "--json gives the answer of a whole run: a part writes its part result; "
-                          "give --json to --merge"
-                        : "--json gives the graphs in graph6 inside the document: it takes no "
-                          "--format or --quiet-header");
-  if (options.estimate) {
-    std::string given =
-        given_of_role(rows, parsed, option_role::run,
-                      {"--estimate", "--threads", "--estimate-time", "--part-time"});
-    if (!given.empty()) reject("--estimate runs a sample in one thread: it takes no " + given);
-  } else if (options.estimate_time || options.part_time) {
-    reject(std::string(options.part_time ? "--part-time" : "--estimate-time") +
-           " goes with --estimate");
-  }
-  if (options.all && options.top)
-    reject("--all lists every winning class and --top the best ones: give one of them");
-  if (options.reference && !program.reference)
-    reject(std::string("--reference: ") + program.name + " has no straightforward search");
-  if (options.reference) {
-    std::string given = given_of_role(rows, parsed, option_role::run, {"--reference"});
-    if (!given.empty())
-      reject("--reference runs the straightforward search alone, in one thread: it takes no " +
-             given);
-  }
+  const std::string complaint =
+      broken_rule(rules_of(program), given_options(rows, given, vertices_option->count() > 0));
+  if (!complaint.empty()) reject(complaint);
   return options;
 }
 

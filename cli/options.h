@@ -1,5 +1,6 @@
-// The command line of the programs, driven by one table of options. Without options a program
-// reads n from standard input and writes exactly its usual output.
+// The command line of the programs, driven by one table of options, one row a line, and one
+// table of the rules between them. Without options a program reads n from standard input and
+// writes exactly its usual output.
 #pragma once
 
 #include <cstddef>
@@ -29,23 +30,6 @@ struct program_description;
 std::string read_number(const char* option, const std::string& text, long long most,
                         const char* most_text, long long& value);
 
-// Rows of the common shapes, each a line of a table. A flag sets a field; a search flag records
-// it in the key as 1 or 0.
-option_row flag_row(const char* names, const char* help, option_role role,
-                    bool run_options::*field);
-// A whole number from `least` to `most` into a field; a search option records it in the key.
-option_row number_row(const char* names, const char* value, const char* help, option_role role,
-                      std::optional<int> run_options::*field, long long least, long long most,
-                      const char* sample);
-option_row number_row(const char* names, const char* value, const char* help, option_role role,
-                      std::size_t run_options::*field, long long least, long long most,
-                      const char* sample);
-
-// The rows that ppvalue shares with the searches, with its own help text: worker threads
-// (0 for every core, at most 1024) and the K of --top (1 to 10000).
-option_row threads_row(const char* help);
-option_row top_row(const char* help);
-
 // "2G", "512M", "64k", "16KiB" or a plain number of bytes, the unit (K, M, G, T, alone or with B
 // or iB after it, or B alone) in any case; nullopt when it is none of these or does not fit.
 std::optional<std::size_t> read_size(const std::string& text);
@@ -54,9 +38,44 @@ std::optional<std::size_t> read_size(const std::string& text);
 // seconds), at most `most_seconds`; nullopt when it is none of these.
 constexpr double most_seconds = 10000.0 * 86400;
 std::optional<double> read_duration(const std::string& text);
-// A run option that takes such a time into a field.
+
+// Rows of the common shapes of value, each a line of a table. A search option records its value
+// in the key under its long name.
+//
+// A flag: sets the field to `set_to` (a search flag records it as 1 or 0).
+option_row flag_row(const char* names, const char* help, option_role role, bool run_options::*field,
+                    bool set_to = true);
+// A whole number from `least` to `most` into a field.
+option_row number_row(const char* names, const char* value, const char* help, option_role role,
+                      std::optional<int> run_options::*field, long long least, long long most,
+                      const char* sample);
+option_row number_row(const char* names, const char* value, const char* help, option_role role,
+                      std::size_t run_options::*field, long long least, long long most,
+                      const char* sample);
+// A size in bytes (read_size) into a run option's field.
+option_row size_row(const char* names, const char* help,
+                    std::optional<std::size_t> run_options::*field, const char* sample);
+// A time (read_duration) into a run option's field.
 option_row time_row(const char* name, const char* help, std::optional<double> run_options::*field,
                     const char* sample);
+// One of a few names, each standing for a value of the field; a search option records the name.
+option_row choice_row(const char* names, const char* value, const char* help, option_role role,
+                      std::optional<report_format> run_options::*field,
+                      std::vector<std::pair<const char*, report_format>> choices,
+                      const char* sample);
+option_row choice_row(const char* names, const char* value, const char* help, option_role role,
+                      bool run_options::*field, std::vector<std::pair<const char*, bool>> choices,
+                      const char* sample);
+// A file name, not empty, into a run option's field; or one or more of them.
+option_row file_row(const char* names, const char* help, std::string run_options::*field,
+                    const char* sample);
+option_row files_row(const char* names, const char* help, option_role role,
+                     std::vector<std::string> run_options::*field, const char* sample);
+
+// The rows that ppvalue shares with the searches, with its own help text: worker threads
+// (0 for every core, at most 1024) and the K of --top (1 to 10000).
+option_row threads_row(const char* help);
+option_row top_row(const char* help);
 
 // Rows on a command line: add_row before the parse, read_rows after it, which reads every given
 // option into `options` (a complaint ends the run with status 2).

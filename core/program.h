@@ -16,7 +16,7 @@ struct program_description {
   // The seeding call of its straightforward search (reference/generate.h), which
   // straightforward_search runs; null for a program without one (--reference is refused).
   void (*reference)();
-  std::vector<option_row> options; // the options it adds to the common ones
+  std::vector<option_row> options = {}; // the options it adds to the common ones
   // --top ranks every graph made by adding edges to a winning graph too (allsearch: its minimal
   // graphs stand for every bridgeless graph).
   bool top_over_supergraphs = false;
@@ -25,6 +25,8 @@ struct program_description {
   bool all_lists_every_graph = false;
   // When set: the engine as the options choose it (allsearch's --family), else `engine`.
   const search_engine* (*engine_for)(const run_options& options) = nullptr;
+  // Rules between its own options, checked after the common ones.
+  std::vector<option_rule> rules = {};
 };
 
 // The engine the run uses.

@@ -72,6 +72,19 @@ struct option_row {
   bool many = false; // takes one or more values
 };
 
+// A rule between the options of a command line, checked once every option is read: when `option`
+// is given (the argument N is named "N"), it refuses each of `others` (excludes), needs one of them
+// (needs), refuses every given option of `roles` but `others` (excludes_roles: the complaint then
+// names them), or is refused outright (refused: a program without what the option asks for).
+enum class rule_kind { excludes, needs, excludes_roles, refused };
+struct option_rule {
+  rule_kind kind;
+  std::string option;
+  std::vector<std::string> others;
+  std::vector<option_role> roles;
+  std::string complaint;
+};
+
 // The search options of `rows` as part results and checkpoints record them, as (long name,
 // value) pairs in table order: ties 0, threshold 92928, all 0.
 std::vector<std::pair<std::string, std::string>> search_key(const std::vector<option_row>& rows,

@@ -25,9 +25,10 @@ const search_engine* family_engine(const run_options& options) {
 } // namespace
 
 extern const program_description allsearch_program{
-    "allsearch",
-    "every minimal bridgeless graph searched",
-    R"(  allsearch 12                            does any bridgeless graph on 12 vertices beat the cycle?
+    .name = "allsearch",
+    .summary = "every minimal bridgeless graph searched",
+    .examples =
+        R"(  allsearch 12                            does any bridgeless graph on 12 vertices beat the cycle?
   allsearch 12 --ties                     ... or reach it (the n-cycle itself comes last)
   allsearch 10 --top 5                    the 5 best bridgeless graphs on 10 vertices
   allsearch 9 --all --quiet-header        every minimal graph on 9 vertices, one graph6 line each
@@ -35,7 +36,8 @@ extern const program_description allsearch_program{
   allsearch 10 --family blocks --all --quiet-header | wc -l    minimal blocks on 10 vertices
   allsearch 18 -j 0 --progress            every core, progress on standard error
 )",
-    R"(allsearch generates and values the minimally 2-edge-connected graphs on n vertices (connected,
+    .notes =
+        R"(allsearch generates and values the minimally 2-edge-connected graphs on n vertices (connected,
 no bridge, and removing any edge leaves a bridge), the n-cycle among them and last, each
 isomorphism class once. Every bridgeless graph contains such a graph on the same vertices whose pp
 value is at least its own, so no bridgeless graph beats the cycle when none of these does. The
@@ -49,27 +51,21 @@ over the minimally 2-connected graphs (removing any edge leaves a cut vertex). T
 straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless is the
 independent check.
 )",
-    &minimal_bridgeless_engine,
-    nullptr,
-    {
-        {"--family", "FAMILY",
-         "bridgeless (the default: minimally 2-edge-connected graphs) or blocks (minimally "
-         "2-connected graphs)",
-         option_role::search,
-         [](const std::string& v, run_options& o) {
-           if (v != "bridgeless" && v != "blocks")
-             return "--family takes bridgeless or blocks, got \"" + v.substr(0, 40) + "\"";
-           o.blocks = v == "blocks";
-           return std::string();
-         },
-         [](const run_options& o) { return std::string(o.blocks ? "blocks" : "bridgeless"); },
-         "blocks"},
-        flag_row("--exhaustive",
-                 "generate, value and count every minimal graph on n vertices, instead of cutting "
-                 "the subtrees of the construction in which no graph can win (the same answer; "
-                 "the closing line then counts the minimal graphs)",
-                 option_role::search, &run_options::exhaustive),
-    },
-    true,
-    true,
-    family_engine};
+    .engine = &minimal_bridgeless_engine,
+    .reference = nullptr,
+    .options =
+        {
+            choice_row("--family", "FAMILY",
+                       "bridgeless (the default: minimally 2-edge-connected graphs) or blocks "
+                       "(minimally 2-connected graphs)",
+                       option_role::search, &run_options::blocks,
+                       {{"bridgeless", false}, {"blocks", true}}, "blocks"),
+            flag_row("--exhaustive",
+                     "generate, value and count every minimal graph on n vertices, instead of "
+                     "cutting the subtrees of the construction in which no graph can win (the "
+                     "same answer; the closing line then counts the minimal graphs)",
+                     option_role::search, &run_options::exhaustive),
+        },
+    .top_over_supergraphs = true,
+    .all_lists_every_graph = true,
+    .engine_for = family_engine};

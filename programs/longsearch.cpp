@@ -6,9 +6,9 @@
 #include "program.h"
 
 extern const program_description longsearch_program{
-    "longsearch",
-    "ordered ear search, minimal graphs, longest-path bound",
-    R"(  longsearch 12                           search n = 12
+    .name = "longsearch",
+    .summary = "ordered ear search, minimal graphs, longest-path bound",
+    .examples = R"(  longsearch 12                           search n = 12
   echo 12 | longsearch                    the same, n on standard input
   longsearch 12 --threshold 82943 --format graph6
   longsearch 10 --all --ties | awk 'NF == 2 {print $2}' | nauty-showg
@@ -16,7 +16,6 @@ extern const program_description longsearch_program{
   longsearch 21 --part 3/8 > part3.txt    one part of a cluster run; --merge joins them
   longsearch 12 --reference               the straightforward search, for comparison
 )",
-    "",
-    &ordered_longest_engine,
-    longsearch_seed,
-    {}};
+    .notes = "",
+    .engine = &ordered_longest_engine,
+    .reference = longsearch_seed};

@@ -6,9 +6,9 @@
 #include "program.h"
 
 extern const program_description ordersearch_program{
-    "ordersearch",
-    "ordered ear search, minimal graphs, shortest-distance bound",
-    R"(  ordersearch 12                          search n = 12
+    .name = "ordersearch",
+    .summary = "ordered ear search, minimal graphs, shortest-distance bound",
+    .examples = R"(  ordersearch 12                          search n = 12
   echo 12 | ordersearch                   the same, n on standard input
   ordersearch 12 --threshold 82943 --format graph6
   ordersearch 10 --all --ties | awk 'NF == 2 {print $2}' | nauty-showg
@@ -16,7 +16,6 @@ extern const program_description ordersearch_program{
   ordersearch 20 --part 3/8 > part3.txt   one part of a cluster run; --merge joins them
   ordersearch 12 --reference              the straightforward search, for comparison
 )",
-    "",
-    &ordered_shortest_engine,
-    ordersearch_seed,
-    {}};
+    .notes = "",
+    .engine = &ordered_shortest_engine,
+    .reference = ordersearch_seed};

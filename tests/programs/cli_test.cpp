@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_line{"ordersearch", "--threshold lots"}, bad_line{"longsearch", "-j -1"},
                     bad_line{"ordersearch", "--part 3/3"}, bad_line{"ordersearch", "--part 1"},
                     bad_line{"plainsearch", "--memory lots"}, bad_line{"ordersearch", "--no-reuse"},
-                    bad_line{"ordersearch", "12 --merge x"}),
+                    bad_line{"ordersearch", "12 --merge x"},
+                    bad_line{"allsearch", "10 --checkpoint-repair"}),
     [](const auto& info) { return case_name(info.param.program, info.param.args); });
 
 // Thresholds against the straightforward search: the report of the first graph above the

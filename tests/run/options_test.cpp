@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "names.h"
+#include "option_rules.h"
 #include "programs.h"
 
 namespace {
@@ -66,9 +67,14 @@ TEST_P(OptionRow, OnlySearchOptionsChangeTheKey) {
     ASSERT_STRNE(r.sample, "") << "no sample value for " << GetParam().option;
     args.push_back(r.sample);
   }
-  // The times of --estimate go with it alone.
-  if (GetParam().option == "--part-time" || GetParam().option == "--estimate-time")
-    args.push_back("--estimate");
+  // An option that needs another comes with it (--part-time with --estimate).
+  for (const option_rule& rule : rules_of(program))
+    if (rule.kind == rule_kind::needs && rule.option == GetParam().option) {
+      args.push_back(rule.others.front());
+      for (const option_row& partner : options_of(program))
+        if (long_name(partner) == rule.others.front() && partner.value)
+          args.push_back(partner.sample);
+    }
   const key_t plain = search_key(program, parse(program, {}));
   const key_t given = search_key(program, parse(program, args));
   if (r.role == option_role::search) {
