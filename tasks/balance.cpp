@@ -147,165 +147,193 @@ struct walk_job {
 // the coarse cut): a constant, so that the tasks do not depend on the number of threads.
 constexpr std::size_t round_size = 32;
 
-} // namespace
+struct balance_state;
 
-std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
-                                  std::vector<search_task> tasks, const balance_limits& limits,
-                                  int threads, split_graphs* splits) {
-  std::list<entry> list;
-  task_size total, first;
-  split_graphs memo;
-  std::vector<walk_job> jobs;
-  for (search_task& t : tasks) {
-    list.push_back(entry{std::move(t), {}, 0});
-    jobs.push_back(walk_job{std::prev(list.end()), 0, limits.walks});
+// Orders the tasks to split by their shares of the first estimate, which the splits change little,
+// times the doubt in them.
+struct lighter_task {
+  const balance_state* st;
+  bool operator()(place a, place b) const;
+};
+
+// What the listing keeps while it balances: the tasks in visiting order, the run's estimated size
+// now and at the first estimate, the graphs split so far, the walks of the round, and the tasks by
+// weight.
+struct balance_state {
+  const search_engine& engine;
+  const search_settings& settings;
+  const balance_limits& limits;
+  std::list<entry> list{};
+  task_size total{}, first{};
+  split_graphs memo{};
+  std::vector<walk_job> jobs{};
+  std::priority_queue<place, std::vector<place>, lighter_task> heaviest{lighter_task{this}};
+};
+
+// The larger share of the run, by graphs or by work, against `of`.
+double share_of(const entry& e, const task_size& of) {
+  return std::max(of.graphs > 0 ? e.size.graphs / of.graphs : 0.0,
+                  of.nodes > 0 ? e.size.nodes / of.nodes : 0.0);
+}
+
+// A shared-out estimate may be off by a few times, one of few walks less: it is walked (more)
+// well before it could pass.
+double doubt(const balance_state& st, const entry& e) {
+  return e.walks == 0 ? 4.0 : e.walks < st.limits.most_walks ? 2.0 : 1.0;
+}
+
+bool lighter_task::operator()(place a, place b) const {
+  return share_of(*a, st->first) * doubt(*st, *a) < share_of(*b, st->first) * doubt(*st, *b);
+}
+
+// What a walk or a split split joins the memo.
+void keep_splits(balance_state& st, split_graphs& found) {
+  st.memo.made += found.made;
+  st.memo.known.merge(found.known);
+}
+
+void add_to_total(balance_state& st, const task_size& size, double sign) {
+  st.total.graphs += sign * size.graphs;
+  st.total.nodes += sign * size.nodes;
+}
+
+// A walked task's estimate takes in its new walks.
+void take_walks(balance_state& st, walk_job& job) {
+  entry& e = *job.at;
+  add_to_total(st, e.size, -1);
+  const double before = e.walks, all = e.walks + job.more;
+  e.size.graphs = (e.size.graphs * before + job.size.graphs * job.more) / all;
+  e.size.nodes = (e.size.nodes * before + job.size.nodes * job.more) / all;
+  e.walks += job.more;
+  add_to_total(st, e.size, 1);
+  keep_splits(st, job.found);
+}
+
+// The task's estimate, less what its own graph counted, shared out by the guesses among the
+// graphs below it still to grow; a completed one counts what it counts itself.
+std::vector<task_size> shared_out(const entry& e, const std::vector<search_task>& below,
+                                  const search_counts& after, int n) {
+  const double own = own_graphs(below, after, n);
+  const task_size rest{std::max(0.0, e.size.graphs - own), std::max(0.0, e.size.nodes - 1)};
+  double guesses = 0, growing = 0;
+  for (const search_task& t : below)
+    if (vertices_of(t) < n) guesses += t.weight, growing++;
+  std::vector<task_size> sizes;
+  for (const search_task& t : below) {
+    const double part = vertices_of(t) == n ? 0 : guesses > 0 ? t.weight / guesses : 1.0 / growing;
+    sizes.push_back({rest.graphs * part + counted_by_itself(t, n), rest.nodes * part});
   }
-  // The larger share of the run, by graphs or by work; the order of the splits by the shares of
-  // the first estimate, which the splits change little.
-  auto share = [&total](const entry& e) {
-    return std::max(total.graphs > 0 ? e.size.graphs / total.graphs : 0.0,
-                    total.nodes > 0 ? e.size.nodes / total.nodes : 0.0);
-  };
-  auto first_share = [&first](const entry& e) {
-    return std::max(first.graphs > 0 ? e.size.graphs / first.graphs : 0.0,
-                    first.nodes > 0 ? e.size.nodes / first.nodes : 0.0);
-  };
-  // A shared-out estimate may be off by a few times, one of few walks less: it is walked (more)
-  // well before it could pass.
-  auto doubt = [&limits](const entry& e) {
-    return e.walks == 0 ? 4.0 : e.walks < limits.most_walks ? 2.0 : 1.0;
-  };
-  auto key = [&](const entry& e) { return first_share(e) * doubt(e); };
-  auto lighter = [&](place a, place b) { return key(*a) < key(*b); };
-  std::priority_queue<place, std::vector<place>, decltype(lighter)> heaviest(lighter);
+  return sizes;
+}
 
-  // What a walk or a split split joins the memo.
-  auto keep = [&memo](split_graphs& found) {
-    memo.made += found.made;
-    memo.known.merge(found.known);
-  };
-  // A walked task's estimate takes in its new walks.
-  auto take_walks = [&](walk_job& job) {
-    entry& e = *job.at;
-    total.graphs -= e.size.graphs;
-    total.nodes -= e.size.nodes;
-    const double before = e.walks, all = e.walks + job.more;
-    e.size.graphs = (e.size.graphs * before + job.size.graphs * job.more) / all;
-    e.size.nodes = (e.size.nodes * before + job.size.nodes * job.more) / all;
-    e.walks += job.more;
-    total.graphs += e.size.graphs;
-    total.nodes += e.size.nodes;
-    keep(job.found);
-  };
-  // The task at p replaced by the tasks one ear below it.
-  auto split = [&](place p) {
-    walk_memo here{memo, {}};
-    const split_graph& parts = expand(engine, settings, p->task, here);
-    std::vector<search_task> below = parts.below;
-    const search_counts after = parts.after;
-    keep(here.own);
-    if (std::none_of(below.begin(), below.end(),
-                     [&](const search_task& t) { return vertices_of(t) < settings.n; }))
-      return;
-    // The task's estimate, less what its own graph counted, shared out by the guesses among
-    // the graphs below it still to grow; a completed one counts what it counts itself.
-    const double own = own_graphs(below, after, settings.n);
-    const task_size rest{std::max(0.0, p->size.graphs - own), std::max(0.0, p->size.nodes - 1)};
-    std::vector<task_size> sizes;
-    double guesses = 0, growing = 0;
-    for (const search_task& t : below)
-      if (vertices_of(t) < settings.n) guesses += t.weight, growing++;
-    for (const search_task& t : below) {
-      const double part = vertices_of(t) == settings.n ? 0
-                          : guesses > 0                ? t.weight / guesses
-                                                       : 1.0 / growing;
-      sizes.push_back({rest.graphs * part + counted_by_itself(t, settings.n), rest.nodes * part});
-    }
-    // What the task carried goes with its first part; what its graph counted after its last task
-    // below, with the task after it.
-    below.front().before += p->task.before;
-    const place next = std::next(p);
-    (next != list.end() ? next->task.before : below.back().before) += after;
-    total.graphs -= p->size.graphs;
-    total.nodes -= p->size.nodes;
-    for (std::size_t i = 0; i < below.size(); i++) {
-      total.graphs += sizes[i].graphs;
-      total.nodes += sizes[i].nodes;
-      heaviest.push(list.insert(p, entry{std::move(below[i]), sizes[i], 0}));
-    }
-    list.erase(p);
-  };
-  // Between rounds: the walks of the round taken in (in order), then the heaviest tasks split
-  // or chosen for the next round's walks. False when the tasks are even enough.
-  auto plan = [&]() -> bool {
-    const bool opening = first.nodes == 0 && first.graphs == 0;
-    for (walk_job& job : jobs) take_walks(job);
-    if (opening) first = total;
-    for (walk_job& job : jobs) heaviest.push(job.at);
-    jobs.clear();
-    while (!heaviest.empty() && jobs.size() < round_size) {
-      const place p = heaviest.top();
-      // The tasks themselves each cost a little of the run.
-      if (share(*p) * doubt(*p) <= limits.share || list.size() >= limits.most_tasks(total.nodes))
-        break;
-      heaviest.pop();
-      // A task that may be large is walked, and walked more where the walks leave it in doubt
-      // or where it is a start cycle or one ear below one (its walks are long, and what its
-      // split shares out by the guesses is never walked if they were too low), before it is
-      // split.
-      // Once the walks have spent their share of the run, a task that still needs them stays
-      // as it is, and those known to be large are still split (what they split was kept).
-      const bool walk = p->walks == 0 || ((share(*p) <= limits.share || p->task.ears.size() <= 1) &&
-                                          p->walks < limits.most_walks);
-      if (walk) {
-        if (memo.made < limits.budget(total.nodes))
-          jobs.push_back(
-              walk_job{p, p->walks, p->walks == 0 ? limits.walks : limits.most_walks - p->walks});
-      } else {
-        split(p);
-      }
-    }
-    return !jobs.empty();
-  };
+// The task at p replaced by the tasks one ear below it.
+void split_at(balance_state& st, place p) {
+  const int n = st.settings.n;
+  walk_memo here{st.memo, {}};
+  const split_graph& parts = expand(st.engine, st.settings, p->task, here);
+  std::vector<search_task> below = parts.below;
+  const search_counts after = parts.after;
+  keep_splits(st, here.own);
+  if (std::none_of(below.begin(), below.end(),
+                   [n](const search_task& t) { return vertices_of(t) < n; }))
+    return;
+  const std::vector<task_size> sizes = shared_out(*p, below, after, n);
+  // What the task carried goes with its first part; what its graph counted after its last task
+  // below, with the task after it.
+  below.front().before += p->task.before;
+  const place next = std::next(p);
+  (next != st.list.end() ? next->task.before : below.back().before) += after;
+  add_to_total(st, p->size, -1);
+  for (std::size_t i = 0; i < below.size(); i++) {
+    add_to_total(st, sizes[i], 1);
+    st.heaviest.push(st.list.insert(p, entry{std::move(below[i]), sizes[i], 0}));
+  }
+  st.list.erase(p);
+}
 
-  // Each round's walks spread over the threads; the plan between rounds is made by one of them
-  // while the others wait, so that it sees the same whatever the number of threads.
+// Whether the task at p is walked (more) before it may be split: a task that may be large, more
+// where the walks leave it in doubt or where it is a start cycle or one ear below one (its walks
+// are long, and what its split shares out by the guesses is never walked if they were too low).
+bool needs_walks(const balance_state& st, const entry& e) {
+  return e.walks == 0 || ((share_of(e, st.total) <= st.limits.share || e.task.ears.size() <= 1) &&
+                          e.walks < st.limits.most_walks);
+}
+
+// Between rounds: the walks of the round taken in (in order), then the heaviest tasks split or
+// chosen for the next round's walks. False when the tasks are even enough.
+bool plan_round(balance_state& st) {
+  const bool opening = st.first.nodes == 0 && st.first.graphs == 0;
+  for (walk_job& job : st.jobs) take_walks(st, job);
+  if (opening) st.first = st.total;
+  for (walk_job& job : st.jobs) st.heaviest.push(job.at);
+  st.jobs.clear();
+  while (!st.heaviest.empty() && st.jobs.size() < round_size) {
+    const place p = st.heaviest.top();
+    // The tasks themselves each cost a little of the run.
+    if (share_of(*p, st.total) * doubt(st, *p) <= st.limits.share ||
+        st.list.size() >= st.limits.most_tasks(st.total.nodes))
+      break;
+    st.heaviest.pop();
+    // Once the walks have spent their share of the run, a task that still needs them stays as
+    // it is, and those known to be large are still split (what they split was kept).
+    if (!needs_walks(st, *p))
+      split_at(st, p);
+    else if (st.memo.made < st.limits.budget(st.total.nodes))
+      st.jobs.push_back(
+          walk_job{p, p->walks, p->walks == 0 ? st.limits.walks : st.limits.most_walks - p->walks});
+  }
+  return !st.jobs.empty();
+}
+
+// What the threads of the rounds share: the next job to take, whether another round follows,
+// and the first failure.
+struct round_sync {
   std::atomic<std::size_t> next{0};
   bool more = true;
   std::exception_ptr failed;
   std::mutex failing;
-  auto between = [&]() noexcept {
-    if (!failed) {
+};
+
+// The walks of the round's jobs that this thread takes.
+void walk_jobs(balance_state& st, round_sync& sync) {
+  for (std::size_t i = sync.next++; i < st.jobs.size(); i = sync.next++) {
+    walk_job& job = st.jobs[i];
+    walk_memo found{st.memo, {}};
+    try {
+      job.size = estimate_size(st.engine, st.settings, job.at->task, job.more, found, job.first);
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(sync.failing);
+      if (!sync.failed) sync.failed = std::current_exception();
+    }
+    job.found = std::move(found.own);
+  }
+}
+
+// Each round's walks spread over the threads; the plan between rounds is made by one of them
+// while the others wait, so that it sees the same whatever the number of threads.
+void walk_in_rounds(balance_state& st, int threads) {
+  round_sync rs;
+  auto between = [&st, &rs]() noexcept {
+    if (!rs.failed) {
       try {
-        more = plan();
+        rs.more = plan_round(st);
       } catch (...) {
-        failed = std::current_exception();
+        rs.failed = std::current_exception();
       }
     }
-    if (failed) more = false;
-    next = 0;
+    if (rs.failed) rs.more = false;
+    rs.next = 0;
   };
   std::optional<std::barrier<decltype(between)>> sync;
   auto work = [&] {
-    for (;;) {
-      for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        walk_job& job = jobs[i];
-        walk_memo found{memo, {}};
-        try {
-          job.size = estimate_size(engine, settings, job.at->task, job.more, found, job.first);
-        } catch (...) {
-          std::lock_guard<std::mutex> hold(failing);
-          if (!failed) failed = std::current_exception();
-        }
-        job.found = std::move(found.own);
-      }
+    do {
+      walk_jobs(st, rs);
       sync->arrive_and_wait();
-      if (!more) return;
-    }
+    } while (rs.more);
   };
   // A thread the system refuses leaves its share of the walks to the others.
   std::vector<std::thread> helpers;
-  threads = std::max(1, std::min(threads, static_cast<int>(jobs.size())));
+  threads = std::max(1, std::min(threads, static_cast<int>(st.jobs.size())));
   std::atomic<bool> ready{false};
   // The helpers answer the caller's signal too: a listing called off (--estimate's time is up)
   // stops on every thread.
@@ -326,11 +354,24 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   ready.notify_all();
   work();
   for (std::thread& t : helpers) t.join();
-  if (failed) std::rethrow_exception(failed);
-  if (splits) *splits = std::move(memo);
+  if (rs.failed) std::rethrow_exception(rs.failed);
+}
+
+} // namespace
+
+std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
+                                  std::vector<search_task> tasks, const balance_limits& limits,
+                                  int threads, split_graphs* splits) {
+  balance_state st{engine, settings, limits};
+  for (search_task& t : tasks) {
+    st.list.push_back(entry{std::move(t), {}, 0});
+    st.jobs.push_back(walk_job{std::prev(st.list.end()), 0, limits.walks});
+  }
+  walk_in_rounds(st, threads);
+  if (splits) *splits = std::move(st.memo);
   std::vector<search_task> out;
-  out.reserve(list.size());
-  for (entry& e : list) out.push_back(std::move(e.task));
+  out.reserve(st.list.size());
+  for (entry& e : st.list) out.push_back(std::move(e.task));
   return out;
 }
 
