@@ -281,6 +281,102 @@ std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,
   return above;
 }
 
+namespace {
+
+// The run's own tasks timed, drawn at random: each one's completed graphs and CPU time.
+struct timed_tasks {
+  std::vector<double> graphs, seconds;
+  bool cut_short = false; // the last one drawn was called off, and is left out
+  double all_graphs() const { return std::accumulate(graphs.begin(), graphs.end(), 0.0); }
+  double all_seconds() const { return std::accumulate(seconds.begin(), seconds.end(), 0.0); }
+};
+
+// Times the run's tasks until the budget is spent (or, where the count was sampled apart, until
+// thirty are timed and half the time is spent). Each task's time is CPU time, as the estimate is
+// of a run on one thread, whatever else the machine runs meanwhile.
+timed_tasks time_tasks(alarm_clock& alarm, const search_engine& engine,
+                       const search_settings& counting, const std::vector<search_task>& run_tasks,
+                       double started, double budget, bool even, std::mt19937_64& random) {
+  timed_tasks timed;
+  const double timing = seconds_now();
+  set_alarm(alarm, started + budget);
+  for (std::size_t index : shuffled(run_tasks.size(), random)) {
+    const double now = seconds_now();
+    if (now - started >= budget ||
+        (!even && timed.graphs.size() >= 30 && now - timing >= budget / 2))
+      break;
+    const double before = cpu_seconds();
+    const sampled_count count = run_sample(alarm, engine, counting, run_tasks[index], index);
+    // A task called off is left out, as in the count.
+    timed.cut_short = count.cut_short;
+    if (timed.cut_short) break;
+    timed.graphs.push_back(count.graphs);
+    timed.seconds.push_back(cpu_seconds() - before);
+  }
+  return timed;
+}
+
+// `graphs` and what the walk that listed the tasks counted on its way.
+double with_listed(double graphs, const std::vector<search_task>& run_tasks) {
+  for (const search_task& t : run_tasks) graphs += static_cast<double>(t.before.graphs);
+  return graphs;
+}
+
+// The count from tasks of even size: the listing's own counts are known; the tasks' are the
+// sample's, scaled to all of them.
+void count_from_timed(estimate& e, const timed_tasks& timed,
+                      const std::vector<search_task>& run_tasks) {
+  sums counts;
+  for (double g : timed.graphs) counts.add(g);
+  const double scaled = timed.graphs.empty()
+                            ? 0.0
+                            : timed.all_graphs() * static_cast<double>(run_tasks.size()) /
+                                  static_cast<double>(timed.graphs.size());
+  e.cut = run_tasks.size();
+  e.sampled = timed.graphs.size();
+  e.graphs = with_listed(0, run_tasks) + scaled;
+  e.graphs_error = relative_error(counts, timed.graphs.size(), run_tasks.size());
+  if (std::isfinite(e.graphs_error) && e.graphs > 0) e.graphs_error *= scaled / e.graphs;
+}
+
+// The time from the tasks timed, for a search that keeps counts between tasks (`reuses`) or not.
+void time_from_timed(estimate& e, const timed_tasks& timed,
+                     const std::vector<search_task>& run_tasks, bool reuses) {
+  const std::vector<double>& graphs = timed.graphs;
+  const std::vector<double>& seconds = timed.seconds;
+  const double all_graphs = timed.all_graphs(), all_seconds = timed.all_seconds();
+  const double k = static_cast<double>(graphs.size());
+  if (graphs.empty() || all_graphs <= 0) {
+    // Not one graph counted in the time: no rate to multiply by.
+    e.seconds = 0;
+    e.seconds_error = unknown_error;
+  } else if (reuses) {
+    // With reused counts the time follows the classes met, not the graphs counted: the mean
+    // time of the tasks timed, times the tasks. Each timed task reuses only what the tasks
+    // timed before it stored, where in the run it reuses what every earlier task stored, so this
+    // errs high; a task called off errs the other way.
+    e.seconds = all_seconds / k * static_cast<double>(run_tasks.size());
+    sums times;
+    for (double t : seconds) times.add(t);
+    e.seconds_error = relative_error(times, graphs.size(), run_tasks.size());
+  } else {
+    // A task called off still gives its time per graph so far.
+    const double rate = all_seconds / all_graphs;
+    e.seconds = e.graphs * rate;
+    // The ratio's error from the spread of each task's time about the rate.
+    double rate_error = 0;
+    if (graphs.size() > 1 && all_seconds > 0 && graphs.size() < run_tasks.size()) {
+      double squares = 0;
+      for (std::size_t i = 0; i < graphs.size(); i++)
+        squares += (seconds[i] - rate * graphs[i]) * (seconds[i] - rate * graphs[i]);
+      rate_error = std::sqrt(squares / (k - 1) / k) / (all_seconds / k);
+    }
+    e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
+  }
+}
+
+} // namespace
+
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
                       const std::function<std::vector<search_task>()>& list_tasks, double budget) {
   const double started = seconds_now();
@@ -323,81 +419,22 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
 
   // The time: a small task costs more per graph than the run does (laying its path again is a
   // larger share of it), so the time per graph is measured on the run's own tasks, drawn at
-  // random, and the count is multiplied by it. Each task's time is CPU time, as the estimate is
-  // of a run on one thread, whatever else the machine runs meanwhile.
-  // A search that keeps counts between tasks (plainsearch's table) starts the timing afresh.
+  // random, and the count is multiplied by it. A search that keeps counts between tasks
+  // (plainsearch's table) starts the timing afresh.
   if (engine.prepare) engine.prepare(counting);
-  const double timing = seconds_now();
-  set_alarm(alarm, started + budget);
-  std::vector<double> graphs, seconds;
-  bool timing_cut_short = false;
-  for (std::size_t index : shuffled(run_tasks.size(), random)) {
-    const double now = seconds_now();
-    if (now - started >= budget || (!even && graphs.size() >= 30 && now - timing >= budget / 2))
-      break;
-    const double before = cpu_seconds();
-    const sampled_count count = run_sample(alarm, engine, counting, run_tasks[index], index);
-    // A task called off is left out, as in the count.
-    timing_cut_short = count.cut_short;
-    if (timing_cut_short) break;
-    graphs.push_back(count.graphs);
-    seconds.push_back(cpu_seconds() - before);
-  }
+  const timed_tasks timed =
+      time_tasks(alarm, engine, counting, run_tasks, started, budget, even, random);
   stop_alarm(alarm);
-  const double all_graphs = std::accumulate(graphs.begin(), graphs.end(), 0.0);
-  const double all_seconds = std::accumulate(seconds.begin(), seconds.end(), 0.0);
-  if (even) {
-    // The listing's own counts are known; the tasks' are the sample's, scaled to all of them.
-    sums counts;
-    for (double g : graphs) counts.add(g);
-    double listed = 0;
-    for (const search_task& t : run_tasks) listed += static_cast<double>(t.before.graphs);
-    const double scaled = graphs.empty() ? 0.0
-                                         : all_graphs * static_cast<double>(run_tasks.size()) /
-                                               static_cast<double>(graphs.size());
-    e.cut = run_tasks.size();
-    e.sampled = graphs.size();
-    e.graphs = listed + scaled;
-    e.graphs_error = relative_error(counts, graphs.size(), run_tasks.size());
-    if (std::isfinite(e.graphs_error) && e.graphs > 0) e.graphs_error *= scaled / e.graphs;
-  }
-  if (graphs.size() == run_tasks.size() && !timing_cut_short) {
+  if (even) count_from_timed(e, timed, run_tasks);
+  if (timed.graphs.size() == run_tasks.size() && !timed.cut_short) {
     // Every task was run: the count is no longer an estimate.
-    e.graphs = all_graphs;
-    for (const search_task& t : run_tasks) e.graphs += static_cast<double>(t.before.graphs);
+    e.graphs = with_listed(timed.all_graphs(), run_tasks);
     e.graphs_error = 0;
     e.cut_short = false;
   }
-  const double k = static_cast<double>(graphs.size());
-  if (graphs.empty() || all_graphs <= 0) {
-    // Not one graph counted in the time: no rate to multiply by.
-    e.seconds = 0;
-    e.seconds_error = unknown_error;
-  } else if (engine.prepare) {
-    // With reused counts the time follows the classes met, not the graphs counted: the mean
-    // time of the tasks timed, times the tasks. Each timed task reuses only what the tasks
-    // timed before it stored, where in the run it reuses what every earlier task stored, so this
-    // errs high; a task called off errs the other way.
-    e.seconds = all_seconds / k * static_cast<double>(run_tasks.size());
-    sums times;
-    for (double t : seconds) times.add(t);
-    e.seconds_error = relative_error(times, graphs.size(), run_tasks.size());
-  } else {
-    // A task called off still gives its time per graph so far.
-    const double rate = all_seconds / all_graphs;
-    e.seconds = e.graphs * rate;
-    // The ratio's error from the spread of each task's time about the rate.
-    double rate_error = 0;
-    if (graphs.size() > 1 && all_seconds > 0 && graphs.size() < run_tasks.size()) {
-      double squares = 0;
-      for (std::size_t i = 0; i < graphs.size(); i++)
-        squares += (seconds[i] - rate * graphs[i]) * (seconds[i] - rate * graphs[i]);
-      rate_error = std::sqrt(squares / (k - 1) / k) / (all_seconds / k);
-    }
-    e.seconds_error = std::sqrt(e.graphs_error * e.graphs_error + rate_error * rate_error);
-  }
-  e.cut_short = e.cut_short || timing_cut_short;
-  e.timed = graphs.size();
+  time_from_timed(e, timed, run_tasks, engine.prepare != nullptr);
+  e.cut_short = e.cut_short || timed.cut_short;
+  e.timed = timed.graphs.size();
   e.spent = seconds_now() - started;
   return e;
 }
