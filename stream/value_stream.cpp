@@ -377,112 +377,148 @@ void append_report(std::string& out, const graph_line& graph, std::string_view t
   if (settings.form == value_form::dot) out += dot_text(graph.rows, graph.vertices);
 }
 
+namespace {
+
+// Values the inputs in order on the calling thread.
+void value_in_order(std::vector<input>& inputs, const stream_settings& settings, writer& out) {
+  std::uint64_t sequence = 0;
+  for (input& in : inputs) {
+    if (!open_input(in)) cannot_open(in, errno);
+    reader r = reader_of(in);
+    while (std::unique_ptr<batch> b = r.next()) {
+      b->sequence = sequence++;
+      value_batch(*b, settings);
+      out.take(*b);
+    }
+    close_input(in);
+  }
+}
+
+// Batches on their way through the valuing threads: the calling thread reads them and writes
+// them in input order; whichever thread is free values the next.
+struct batch_pool {
+  std::mutex lock;
+  std::condition_variable work_ready, batch_done;
+  std::deque<batch*> waiting;                // batches no thread has taken yet
+  std::deque<std::unique_ptr<batch>> flight; // every batch not yet written, in order
+  bool closing = false;
+  std::size_t most_in_flight = 0;
+};
+
+// A valuing thread: takes the next batch waiting until the pool closes.
+void value_waiting(batch_pool& pool, const stream_settings& settings) {
+  for (;;) {
+    batch* b = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(pool.lock);
+      pool.work_ready.wait(hold, [&] { return pool.closing || !pool.waiting.empty(); });
+      if (pool.waiting.empty()) return;
+      b = pool.waiting.front();
+      pool.waiting.pop_front();
+    }
+    value_batch(*b, settings);
+    {
+      std::lock_guard<std::mutex> hold(pool.lock);
+      b->done = true;
+    }
+    pool.batch_done.notify_all();
+  }
+}
+
+// Writes the oldest batch once it is valued.
+void write_oldest(batch_pool& pool, writer& out) {
+  std::unique_ptr<batch> oldest;
+  {
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.batch_done.wait(hold, [&] { return pool.flight.front()->done; });
+    oldest = std::move(pool.flight.front());
+    pool.flight.pop_front();
+  }
+  out.take(*oldest);
+}
+
+void write_all(batch_pool& pool, writer& out) {
+  while (!pool.flight.empty()) write_oldest(pool, out);
+}
+
+// Hands a batch read to the valuing threads, then writes what is ready without waiting, and
+// waits only when too much is in flight or the input has nothing more for now.
+void hand_on(batch_pool& pool, std::unique_ptr<batch> b, writer& out) {
+  const bool stalled = b->stalled;
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.waiting.push_back(b.get());
+    pool.flight.push_back(std::move(b));
+  }
+  pool.work_ready.notify_one();
+  for (;;) {
+    bool ready = false;
+    {
+      std::lock_guard<std::mutex> hold(pool.lock);
+      ready = !pool.flight.empty() &&
+              (pool.flight.front()->done || pool.flight.size() >= pool.most_in_flight);
+    }
+    if (!ready) break;
+    write_oldest(pool, out);
+  }
+  // Nothing more to read for now: write everything read so far as soon as it is valued.
+  if (stalled) write_all(pool, out);
+}
+
+// Values the inputs on `threads` threads, writing in input order.
+void value_on_threads(std::vector<input>& inputs, const stream_settings& settings, writer& out,
+                      int threads) {
+  batch_pool pool;
+  pool.most_in_flight = 4 * static_cast<std::size_t>(threads);
+  std::vector<std::thread> workers;
+  start_threads(workers, threads, [&](int) { value_waiting(pool, settings); });
+  std::uint64_t sequence = 0;
+  for (input& in : inputs) {
+    if (!open_input(in)) {
+      const int error = errno;
+      write_all(pool, out); // the inputs before it, in full
+      cannot_open(in, error);
+    }
+    reader r = reader_of(in);
+    while (std::unique_ptr<batch> b = r.next()) {
+      b->sequence = sequence++;
+      hand_on(pool, std::move(b), out);
+    }
+    close_input(in);
+  }
+  write_all(pool, out);
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.closing = true;
+  }
+  pool.work_ready.notify_all();
+  for (std::thread& w : workers) w.join();
+}
+
+// --top: the best graphs of the whole stream, best first.
+void write_best(writer& out, const stream_settings& settings) {
+  out.best.prune();
+  std::string text;
+  graph_line graph;
+  for (const candidate& c : out.best.list) {
+    read_graph_line(c.text, graph);
+    append_report(text, graph, c.text, c.pp, settings);
+  }
+  write_out(text);
+}
+
+} // namespace
+
 stream_totals value_stream(const std::vector<std::string>& names, const stream_settings& settings) {
   std::vector<input> inputs = name_inputs(names);
   writer out{settings, {}, {}};
   if (settings.top) out.best.keep = *settings.top;
-  int threads = settings.threads == 0 ? usable_cores() : std::max(1, settings.threads);
-  std::uint64_t sequence = 0;
-
-  if (threads == 1) {
-    for (input& in : inputs) {
-      if (!open_input(in)) cannot_open(in, errno);
-      reader r = reader_of(in);
-      while (std::unique_ptr<batch> b = r.next()) {
-        b->sequence = sequence++;
-        value_batch(*b, settings);
-        out.take(*b);
-      }
-      close_input(in);
-    }
-  } else {
-    std::mutex lock;
-    std::condition_variable work_ready, batch_done;
-    std::deque<batch*> waiting;                // batches no thread has taken yet
-    std::deque<std::unique_ptr<batch>> flight; // every batch not yet written, in order
-    bool closing = false;
-    std::vector<std::thread> workers;
-    start_threads(workers, threads, [&](int) {
-      for (;;) {
-        batch* b = nullptr;
-        {
-          std::unique_lock<std::mutex> hold(lock);
-          work_ready.wait(hold, [&] { return closing || !waiting.empty(); });
-          if (waiting.empty()) return;
-          b = waiting.front();
-          waiting.pop_front();
-        }
-        value_batch(*b, settings);
-        {
-          std::lock_guard<std::mutex> hold(lock);
-          b->done = true;
-        }
-        batch_done.notify_all();
-      }
-    });
-    // Writes the oldest batch once it is valued.
-    auto write_oldest = [&] {
-      std::unique_ptr<batch> oldest;
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        batch_done.wait(hold, [&] { return flight.front()->done; });
-        oldest = std::move(flight.front());
-        flight.pop_front();
-      }
-      out.take(*oldest);
-    };
-    const std::size_t most_in_flight = 4 * static_cast<std::size_t>(threads);
-    for (input& in : inputs) {
-      if (!open_input(in)) {
-        const int error = errno;
-        while (!flight.empty()) write_oldest(); // the inputs before it, in full
-        cannot_open(in, error);
-      }
-      reader r = reader_of(in);
-      while (std::unique_ptr<batch> b = r.next()) {
-        b->sequence = sequence++;
-        const bool stalled = b->stalled;
-        {
-          std::lock_guard<std::mutex> hold(lock);
-          waiting.push_back(b.get());
-          flight.push_back(std::move(b));
-        }
-        work_ready.notify_one();
-        // Write what is ready without waiting, and wait only when too much is in flight.
-        for (;;) {
-          bool ready = false;
-          {
-            std::lock_guard<std::mutex> hold(lock);
-            ready = !flight.empty() && (flight.front()->done || flight.size() >= most_in_flight);
-          }
-          if (!ready) break;
-          write_oldest();
-        }
-        // Nothing more to read for now: write everything read so far as soon as it is valued.
-        if (stalled)
-          while (!flight.empty()) write_oldest();
-      }
-      close_input(in);
-    }
-    while (!flight.empty()) write_oldest();
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      closing = true;
-    }
-    work_ready.notify_all();
-    for (std::thread& w : workers) w.join();
-  }
-
-  if (settings.top) {
-    out.best.prune();
-    std::string text;
-    graph_line graph;
-    for (const candidate& c : out.best.list) {
-      read_graph_line(c.text, graph);
-      append_report(text, graph, c.text, c.pp, settings);
-    }
-    write_out(text);
-  }
+  const int threads = settings.threads == 0 ? usable_cores() : std::max(1, settings.threads);
+  if (threads == 1)
+    value_in_order(inputs, settings, out);
+  else
+    value_on_threads(inputs, settings, out, threads);
+  if (settings.top) write_best(out, settings);
   flush_out();
   return out.totals;
 }
