@@ -108,13 +108,13 @@ void append_lines(const checkpoint_file& file, const std::string& lines) {
   if (::fsync(file.fd) != 0) file_failed("cannot sync the checkpoint " + file.path, errno);
 }
 
-checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
-                                bool repair, std::vector<std::optional<task_result>>& results) {
-  checkpoint_file file;
-  file.path = path;
-  bool created = false;
-  file.fd = open_or_create(path, created);
-  // Checked on the open descriptor: the path may have changed since it was looked at.
+namespace {
+
+// Checks the open checkpoint on its descriptor (the path may have changed since it was looked
+// at): a regular file, locked for this run alone, and not the file of standard output or error,
+// which would take the report or the progress lines between its records.
+void claim(const checkpoint_file& file) {
+  const std::string& path = file.path;
   struct stat info, out;
   if (::fstat(file.fd, &info) != 0) file_failed("cannot open the checkpoint " + path, errno);
   if (!S_ISREG(info.st_mode))
@@ -126,36 +126,26 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
                                 "run a checkpoint of its own");
     file_failed("cannot lock the checkpoint " + path, errno);
   }
-  // A checkpoint that is also standard output's or standard error's file would take the
-  // report or the progress lines between its records.
   for (auto [fd, name] : {std::pair{STDOUT_FILENO, "output"}, std::pair{STDERR_FILENO, "error"}})
     if (::fstat(fd, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino)
       exit_with(exit_usage, "the checkpoint " + path + " is the file standard " + name +
                                 " goes to; give the checkpoint a file of its own");
+}
 
-  file_lines read = read_lines(file.fd);
-  if (!read.problem.empty())
-    exit_with(exit_failure, "cannot read the checkpoint " + path + ": " + read.problem);
-  if (read.lines.size() == 1 && !read.complete) {
-    // One line without its end: a new checkpoint whose header a crash cut off, if it is the
-    // start of this run's header. Anything else is some other file, left as it is.
-    const std::string& line = read.lines[0];
-    if (sealed(header).compare(0, line.size(), line) != 0) {
-      const std::string format = header.substr(0, header.find(" program="));
-      if (line.compare(0, format.size(), format) == 0)
-        exit_with(exit_usage, "the checkpoint " + path +
-                                  " holds the start of the header of another run (program, n, "
-                                  "options or task split differ), cut off: start a new "
-                                  "checkpoint");
-      exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
-    }
-  }
-  // Empty, or this run's header cut off while it was written: a new checkpoint.
-  if (read.lines.empty() || (read.lines.size() == 1 && !read.complete)) {
-    write_header(file, header, created);
-    return file;
-  }
-  std::optional<std::string> first = unsealed(read.lines[0]);
+// One line without its end is a new checkpoint whose header a crash cut off only if it is the
+// start of this run's header; anything else is some other file, left as it is.
+void check_cut_header(const std::string& path, const std::string& header, const std::string& line) {
+  if (sealed(header).compare(0, line.size(), line) == 0) return;
+  const std::string format = header.substr(0, header.find(" program="));
+  if (line.compare(0, format.size(), format) == 0)
+    exit_with(exit_usage, "the checkpoint " + path +
+                              " holds the start of the header of another run (program, n, "
+                              "options or task split differ), cut off: start a new checkpoint");
+  exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
+}
+
+void check_header(const std::string& path, const std::string& header, const std::string& line) {
+  std::optional<std::string> first = unsealed(line);
   if (!first || !parse_header(*first))
     exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
   if (*first != header)
@@ -163,29 +153,42 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
                               " belongs to another run (program, n, options or task split "
                               "differ): it holds \"" +
                               *first + "\"");
-  // The records that read back, then the tasks among them to keep: a task recorded twice alike
-  // keeps its first line, one recorded with different contents none (which count is right is
-  // unknown, so the task runs again).
-  struct record {
-    std::size_t line; // index in read.lines
-    std::uint64_t index;
-    task_result result;
-  };
+}
+
+// A task line that reads back.
+struct record {
+  std::size_t line; // index in the file's lines
+  std::uint64_t index;
+  task_result result;
+};
+
+// The task lines that read back; the numbers of those that do not go to `damaged`, but for a
+// last line, which a crash cut off while it was written.
+std::vector<record> read_records(const file_lines& read, bool all, int n, std::size_t tasks,
+                                 std::vector<std::size_t>& damaged) {
   std::vector<record> records;
-  std::vector<std::size_t> damaged; // line numbers
   for (std::size_t i = 1; i < read.lines.size(); i++) {
     std::optional<std::string> text = unsealed(read.lines[i]);
     std::uint64_t index = 0;
     task_result r;
     const bool last = i + 1 == read.lines.size();
     if (!text || (last && !read.complete) || !parse_task_line(*text, all, n, index, r) ||
-        index >= results.size()) {
-      if (last) break; // cut off while it was written
+        index >= tasks) {
+      if (last) break;
       damaged.push_back(i + 1);
       continue;
     }
     records.push_back({i, index, std::move(r)});
   }
+  return records;
+}
+
+// The tasks to keep: a task recorded twice alike keeps its first line, one recorded with
+// different contents none (which count is right is unknown, so the task runs again: its lines
+// go to `damaged`). Returns the lines to keep, the header first.
+std::vector<std::string> keep_records(const file_lines& read, std::vector<record>& records,
+                                      std::vector<std::optional<task_result>>& results,
+                                      std::vector<std::size_t>& damaged) {
   constexpr std::size_t unseen = 0, conflicting = SIZE_MAX; // else the line that records it
   std::vector<std::size_t> first_line(results.size(), unseen);
   for (const record& rec : records) {
@@ -205,15 +208,45 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
       damaged.push_back(rec.line + 1);
     } // else a line that repeats the one kept (as a rewrite cut off leaves them): dropped
   }
+  return kept;
+}
+
+void refuse_damage(const std::string& path, std::vector<std::size_t> damaged) {
   std::sort(damaged.begin(), damaged.end());
-  if (!damaged.empty() && !repair)
-    exit_with(exit_usage,
-              "the checkpoint " + path + " is damaged at line " + std::to_string(damaged[0]) +
-                  (damaged.size() > 1 ? " (and " + std::to_string(damaged.size() - 1) +
-                                            " more line" + (damaged.size() > 2 ? "s" : "") + ")"
-                                      : "") +
-                  "; run again with --checkpoint-repair to drop the damaged lines (their tasks "
-                  "are run again), or start a new checkpoint");
+  const std::size_t more = damaged.size() - 1;
+  exit_with(exit_usage,
+            "the checkpoint " + path + " is damaged at line " + std::to_string(damaged[0]) +
+                (more > 0
+                     ? " (and " + std::to_string(more) + " more line" + (more > 1 ? "s" : "") + ")"
+                     : "") +
+                "; run again with --checkpoint-repair to drop the damaged lines "
+                "(their tasks are run again), or start a new checkpoint");
+}
+
+} // namespace
+
+checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
+                                bool repair, std::vector<std::optional<task_result>>& results) {
+  checkpoint_file file;
+  file.path = path;
+  bool created = false;
+  file.fd = open_or_create(path, created);
+  claim(file);
+  file_lines read = read_lines(file.fd);
+  if (!read.problem.empty())
+    exit_with(exit_failure, "cannot read the checkpoint " + path + ": " + read.problem);
+  const bool cut_header = read.lines.size() == 1 && !read.complete;
+  if (cut_header) check_cut_header(path, header, read.lines[0]);
+  // Empty, or this run's header cut off while it was written: a new checkpoint.
+  if (read.lines.empty() || cut_header) {
+    write_header(file, header, created);
+    return file;
+  }
+  check_header(path, header, read.lines[0]);
+  std::vector<std::size_t> damaged; // line numbers
+  std::vector<record> records = read_records(read, all, n, results.size(), damaged);
+  const std::vector<std::string> kept = keep_records(read, records, results, damaged);
+  if (!damaged.empty() && !repair) refuse_damage(path, damaged);
   if (kept.size() < read.lines.size()) rewrite(file, kept);
   return file;
 }
