@@ -116,12 +116,11 @@ void check_complete(const std::vector<part_file>& parts) {
   if (absent > 1) exit_with(exit_usage, "parts " + missing + " are missing");
 }
 
-} // namespace
-
-int merge_parts(const program_description& program, const run_options& options) {
+// Reads the part results named, refusing them unless they share one header.
+std::vector<part_file> read_parts(const std::vector<std::string>& paths) {
   std::vector<part_file> parts;
   std::string common;
-  for (const std::string& path : options.merge) {
+  for (const std::string& path : paths) {
     parts.push_back(read_part(path));
     std::string text = header_text(parts.back().header);
     if (common.empty()) common = text;
@@ -129,7 +128,12 @@ int merge_parts(const program_description& program, const run_options& options) 
       exit_with(exit_usage, "the part results do not belong together: " + path + " holds \"" +
                                 text + "\", another holds \"" + common + "\"");
   }
-  const part_header& header = parts[0].header;
+  return parts;
+}
+
+// Refuses parts that this program and build did not write: another build may cut the search
+// into other tasks or count differently, so parts are joined only by the build that wrote them.
+void check_origin(const program_description& program, const part_header& header) {
   if (header.program != program.name)
     exit_with(exit_usage,
               "the part results were written by " + header.program + ", not by " + program.name);
@@ -137,8 +141,6 @@ int merge_parts(const program_description& program, const run_options& options) 
     exit_with(exit_usage, "the part results were written by version " + header.version + " of " +
                               header.program + ", this is version " + release_version +
                               ": merge them with the build that wrote them");
-  // Another build may cut the search into other tasks or count differently: parts are joined
-  // only by the build that wrote them.
   if (header.commit != build_commit)
     exit_with(exit_usage, "the part results were written by the build of commit " + header.commit +
                               ", this is the build of commit " + build_commit +
@@ -149,36 +151,46 @@ int merge_parts(const program_description& program, const run_options& options) 
     same_names = key[i].first == header.key[i].first;
   if (!same_names)
     exit_with(exit_usage, "the part results name search options this build does not know");
-  // A part count above the task count names parts without a task: no run writes them (but the
-  // one part of a search without tasks).
+}
+
+// Refuses parts given twice or missing. A part count above the task count names parts without a
+// task: no run writes them (but the one part of a search without tasks).
+void check_parts(const std::vector<part_file>& parts, const part_header& header) {
   if (static_cast<std::size_t>(parts[0].of) > std::max<std::size_t>(header.tasks, 1))
     exit_with(exit_usage, "the part results are cut into " + std::to_string(parts[0].of) +
                               " parts, more than their " + std::to_string(header.tasks) + " tasks");
   check_complete(parts);
-  // The task list is a function of the program and n: a header whose count differs was not
-  // written for that n by this build.
-  const run_options listing = listing_of(header, options);
-  const std::vector<search_task> tasks =
-      task_list(engine_of(program, listing), settings_of(program, listing, header.n));
-  const std::size_t cut = tasks.size();
-  if (cut != header.tasks)
-    exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
-                              " tasks, but this build cuts " + program.name +
-                              " n = " + std::to_string(header.n) + " into " + std::to_string(cut));
+}
 
-  const std::size_t count = header.tasks;
-  const int of = parts[0].of;
+// The run's tasks, refused unless the header names as many: the task list is a function of the
+// program and n, so a header whose count differs was not written for that n by this build.
+std::vector<search_task> tasks_of_header(const program_description& program,
+                                         const part_header& header, const run_options& listing) {
+  std::vector<search_task> tasks =
+      task_list(engine_of(program, listing), settings_of(program, listing, header.n));
+  if (tasks.size() != header.tasks)
+    exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
+                              " tasks, but this build cuts " + program.name + " n = " +
+                              std::to_string(header.n) + " into " + std::to_string(tasks.size()));
+  return tasks;
+}
+
+// The tasks' results from every part, by task.
+std::vector<std::optional<task_result>> gather(std::vector<part_file>& parts, std::size_t count) {
   std::vector<std::optional<task_result>> results(count);
   for (part_file& p : parts)
     for (auto& [t, r] : p.records) {
       if (t >= count) exit_with(exit_usage, "a part result holds a task beyond the task count");
       results[t] = std::move(r);
     }
-  // The first find decides; every task before it must be there, and without one, every task.
-  const run_options shown = listing_of(header, options);
-  const bool all = lists_classes(shown);
+  return results;
+}
+
+// The first task with a find, which decides (no_task for none, and with a list); every task
+// before it must be there, and without one, every task.
+std::uint64_t first_find(const std::vector<std::optional<task_result>>& results, bool all, int of) {
   std::uint64_t first = no_task;
-  for (std::uint64_t t = 0; t < count; t++) {
+  for (std::uint64_t t = 0; t < results.size(); t++) {
     if (!results[t]) {
       if (first == no_task || t < first)
         exit_with(exit_usage, "task " + std::to_string(t) + " is missing from part " +
@@ -188,17 +200,35 @@ int merge_parts(const program_description& program, const run_options& options) 
     }
     if (!all && results[t]->found && first == no_task) first = t;
   }
+  return first;
+}
+
+// Refuses what a run of all the parts would have refused: a count beyond 128 bits, a list of
+// supergraphs too long to hold.
+void check_totals(const std::vector<std::optional<task_result>>& results, bool capped) {
   u128 total = 0;
   std::set<std::vector<mask>> listed;
-  const bool capped = lists_supergraphs(shown, program.top_over_supergraphs);
-  for (std::uint64_t t = 0; t < count; t++) {
-    if (results[t] && (total += results[t]->count) < results[t]->count)
+  for (const auto& r : results) {
+    if (r && (total += r->count) < r->count)
       exit_with(exit_usage, "the part results count more graphs than 128 bits hold");
-    // The parts ran the same checks; a run of them all would have stopped here.
-    if (results[t] && capped &&
-        classes_listed(listed, results[t]->winners) > most_listed_supergraphs)
+    if (r && capped && classes_listed(listed, r->winners) > most_listed_supergraphs)
       exit_with(exit_usage, too_many_listed_text());
   }
+}
+
+} // namespace
+
+int merge_parts(const program_description& program, const run_options& options) {
+  std::vector<part_file> parts = read_parts(options.merge);
+  const part_header& header = parts[0].header;
+  check_origin(program, header);
+  const run_options shown = listing_of(header, options);
+  check_parts(parts, header);
+  const std::vector<search_task> tasks = tasks_of_header(program, header, shown);
+  std::vector<std::optional<task_result>> results = gather(parts, header.tasks);
+  const std::uint64_t first = first_find(results, lists_classes(shown), parts[0].of);
+  const bool capped = lists_supergraphs(shown, program.top_over_supergraphs);
+  check_totals(results, capped);
 
   run_state run;
   run.options = shown;
