@@ -371,66 +371,42 @@ part_header header_of(const program_description& program, const run_state& run, 
                      run.key,      tasks,           run.options.part};
 }
 
-int run_tasks(const program_description& program, const search_settings& settings, run_state& run) {
-  const run_options& options = run.options;
-  const search_engine& engine = engine_of(program, options);
-  // Task lines carry the listed classes with --all and --top alike.
-  const bool all = lists_classes(options);
-  const bool part = options.part.has_value();
-  if (engine.prepare) engine.prepare(settings);
-  const int asked = threads_asked(options);
-  split_graphs splits;
-  const std::vector<search_task> tasks = task_list(engine, settings, asked, &splits);
-  run.listed = listed_counts(tasks);
-  // A part beyond the task count would hold no task: refused before anything is written. A
-  // search without tasks (the smallest n) still has its one part, so parts reproduce its run.
-  const std::string named = std::string(program.name) + " n = " + std::to_string(run.n);
-  if (part &&
-      static_cast<std::size_t>(options.part->second) > std::max<std::size_t>(tasks.size(), 1))
-    exit_with(exit_usage, tasks.empty() ? "--part I/M: " + named + " has no tasks: M can only be 1"
-                                        : "--part I/M: M can be at most the run's task count, " +
-                                              std::to_string(tasks.size()) + " for " + named +
-                                              " (see --help)");
-  std::vector<std::optional<task_result>> results(tasks.size());
-  const std::string header = header_text(header_of(program, run, tasks.size()));
+namespace {
 
-  checkpoint_file checkpoint;
-  if (!options.checkpoint.empty())
-    checkpoint =
-        open_checkpoint(options.checkpoint, header, all, run.n, options.checkpoint_repair, results);
-  // With a checkpoint, only now that it is checked is anything written (without one, the first
-  // line came before the tasks were listed).
-  if (!part && !options.checkpoint.empty()) {
+// A part beyond the task count would hold no task: refused before anything is written. A search
+// without tasks (the smallest n) still has its one part, so parts reproduce its run.
+void check_part_count(const program_description& program, const run_state& run, std::size_t tasks) {
+  const std::optional<std::pair<int, int>>& part = run.options.part;
+  if (!part || static_cast<std::size_t>(part->second) <= std::max<std::size_t>(tasks, 1)) return;
+  const std::string named = std::string(program.name) + " n = " + std::to_string(run.n);
+  exit_with(exit_usage, tasks == 0 ? "--part I/M: " + named + " has no tasks: M can only be 1"
+                                   : "--part I/M: M can be at most the run's task count, " +
+                                         std::to_string(tasks) + " for " + named + " (see --help)");
+}
+
+// The checkpoint opened, the tasks it records taken into `results`; with a checkpoint, only now
+// that it is checked is anything written (without one, the first line came before the tasks
+// were listed).
+checkpoint_file resume_from_checkpoint(const run_state& run, const std::string& header,
+                                       std::vector<std::optional<task_result>>& results) {
+  const run_options& options = run.options;
+  if (options.checkpoint.empty()) return {};
+  checkpoint_file checkpoint = open_checkpoint(options.checkpoint, header, lists_classes(options),
+                                               run.n, options.checkpoint_repair, results);
+  if (!options.part) {
     write_fixed_line(first_line(run.cyclepp), options);
     flush_out();
   }
+  return checkpoint;
+}
 
-  const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
-  shared_run shared{engine, settings, options, run.n,  program.top_over_supergraphs,
-                    tasks,  splits,   mine,    results};
-  for (std::uint64_t t : mine)
-    if (!all && results[t] && results[t]->found) {
-      shared.cancel_beyond = t;
-      break;
-    }
-
-  writer_state w;
-  w.best.keep = options.top;
-  if (part) w.written = write_part_opening(header, mine, results, all, run.n);
-  w.graphs = run.listed.graphs; // counted when the tasks were listed
-
-  for (std::uint64_t t : mine)
-    if (results[t]) w.graphs += results[t]->count, w.done++;
-  // Before the first estimate of --progress, which a signal may interrupt too.
-  if (!options.checkpoint.empty()) {
-    note_saved(w.done);
-    announce_interrupts(options.checkpoint, run.command, mine.size(), part);
-  }
-  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
-
+// The workers on their threads while this one writes, until every worker has stopped.
+void run_workers(shared_run& shared, checkpoint_file& checkpoint,
+                 std::vector<std::optional<task_result>>& results, writer_state& w, int asked,
+                 const list_style& style) {
   // More threads than tasks left would only wait.
   const int count = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(asked), std::max<std::size_t>(1, mine.size() - w.done)));
+      static_cast<std::size_t>(asked), std::max<std::size_t>(1, shared.mine.size() - w.done)));
   std::vector<worker_state> workers(static_cast<std::size_t>(count));
   shared.running = count;
   std::vector<std::thread> threads;
@@ -441,8 +417,7 @@ int run_tasks(const program_description& program, const search_settings& setting
     shared.running -= count - started;
   }
   try {
-    write_until_done(shared, workers, checkpoint, results, w,
-                     style_of(options, static_cast<u128>(run.cyclepp)));
+    write_until_done(shared, workers, checkpoint, results, w, style);
   } catch (...) {
     // The writer cannot go on (a write failed, memory refused): the workers stop before the
     // error ends the run.
@@ -456,16 +431,21 @@ int run_tasks(const program_description& program, const search_settings& setting
     exit_with(exit_failure,
               shared.failure.empty() ? "a task failed: out of memory" : shared.failure);
   if (shared.too_many) exit_with(exit_usage, too_many_listed_text());
-  const bool found = !all && shared.cancel_beyond.load() != no_task;
-  if (options.progress) progress_finish(w.graphs, found);
+}
 
-  if (part) {
+// What a run of tasks ends with: a part's closing line, the report of the first find, or the
+// lists and the count.
+int finish_tasks(const program_description& program, const search_settings& settings,
+                 run_state& run, std::vector<std::optional<task_result>>& results, writer_state& w,
+                 std::uint64_t first_found) {
+  const run_options& options = run.options;
+  if (options.part) {
     write_out(sealed("end " + std::to_string(w.written)));
     flush_out();
     return exit_ok;
   }
-  if (found) {
-    const task_result& first = *results[shared.cancel_beyond.load()];
+  if (first_found != no_task) {
+    const task_result& first = *results[first_found];
     write_graph_report(first.pp, first.rows.data(), run.n, report_form(options));
     return exit_ok;
   }
@@ -474,4 +454,49 @@ int run_tasks(const program_description& program, const search_settings& setting
     print_winners(w.printer, results, run.n, style_of(options, static_cast<u128>(run.cyclepp)));
   }
   return finish_with_counts(run, results);
+}
+
+} // namespace
+
+int run_tasks(const program_description& program, const search_settings& settings, run_state& run) {
+  const run_options& options = run.options;
+  const search_engine& engine = engine_of(program, options);
+  // Task lines carry the listed classes with --all and --top alike.
+  const bool all = lists_classes(options);
+  if (engine.prepare) engine.prepare(settings);
+  const int asked = threads_asked(options);
+  split_graphs splits;
+  const std::vector<search_task> tasks = task_list(engine, settings, asked, &splits);
+  run.listed = listed_counts(tasks);
+  check_part_count(program, run, tasks.size());
+  std::vector<std::optional<task_result>> results(tasks.size());
+  const std::string header = header_text(header_of(program, run, tasks.size()));
+  checkpoint_file checkpoint = resume_from_checkpoint(run, header, results);
+
+  const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
+  shared_run shared{engine, settings, options, run.n,  program.top_over_supergraphs,
+                    tasks,  splits,   mine,    results};
+  for (std::uint64_t t : mine)
+    if (!all && results[t] && results[t]->found) {
+      shared.cancel_beyond = t;
+      break;
+    }
+  writer_state w;
+  w.best.keep = options.top;
+  if (options.part) w.written = write_part_opening(header, mine, results, all, run.n);
+  w.graphs = run.listed.graphs; // counted when the tasks were listed
+  for (std::uint64_t t : mine)
+    if (results[t]) w.graphs += results[t]->count, w.done++;
+  // Before the first estimate of --progress, which a signal may interrupt too.
+  if (!options.checkpoint.empty()) {
+    note_saved(w.done);
+    announce_interrupts(options.checkpoint, run.command, mine.size(), options.part.has_value());
+  }
+  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
+
+  run_workers(shared, checkpoint, results, w, asked,
+              style_of(options, static_cast<u128>(run.cyclepp)));
+  const std::uint64_t first_found = all ? no_task : shared.cancel_beyond.load();
+  if (options.progress) progress_finish(w.graphs, first_found != no_task);
+  return finish_tasks(program, settings, run, results, w, first_found);
 }
