@@ -6,14 +6,19 @@
 #include <set>
 
 #include "canon.h"
+#include "graph6.h"
 
 namespace {
 
-// Sorts classes best first, keeping the order met among equal values, drops later copies of a
-// class, and keeps the first `keep`; returns how many more classes tie with the last kept.
-std::size_t rank(std::vector<graph_class>& classes, std::size_t keep) {
-  std::stable_sort(classes.begin(), classes.end(),
-                   [](const graph_class& a, const graph_class& b) { return a.first > b.first; });
+// Sorts classes best first, keeping the order met among equal values (or ranking them
+// `canonical`ly), drops later copies of a class, and keeps the first `keep`; returns how many
+// more classes tie with the last kept.
+std::size_t rank(std::vector<graph_class>& classes, std::size_t keep, bool canonical) {
+  if (canonical)
+    std::stable_sort(classes.begin(), classes.end(), ranks_before);
+  else
+    std::stable_sort(classes.begin(), classes.end(),
+                     [](const graph_class& a, const graph_class& b) { return a.first > b.first; });
   std::set<std::vector<mask>> seen;
   std::vector<graph_class> ranked;
   std::size_t beyond = 0;
@@ -61,10 +66,15 @@ long long floor_of(const best_list& list) {
 }
 
 std::vector<graph_class> join_best(const std::vector<const std::vector<graph_class>*>& lists,
-                                   std::size_t keep, std::size_t* beyond) {
+                                   std::size_t keep, std::size_t* beyond, bool canonical) {
   std::vector<graph_class> all;
   for (const auto* list : lists) all.insert(all.end(), list->begin(), list->end());
-  const std::size_t tied = rank(all, keep);
+  const std::size_t tied = rank(all, keep, canonical);
   if (beyond) *beyond = tied;
   return all;
+}
+
+bool ranks_before(const graph_class& a, const graph_class& b) {
+  if (a.first != b.first) return a.first > b.first;
+  return graph6_before(a.second.data(), b.second.data(), static_cast<int>(a.second.size()));
 }

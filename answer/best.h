@@ -1,5 +1,6 @@
 // The K best isomorphism classes of completed graphs, best first, ties of pp in the order the
-// search first reaches them: kept per task while it runs, joined in task order at the end.
+// search first reaches them or in a canonical order: kept per task while it runs, joined in task
+// order at the end.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,13 @@ bool offer_class(best_list& list, u128 pp, std::vector<mask> canonical);
 // are kept, -1 before.
 long long floor_of(const best_list& list);
 
-// The K best of lists in the order of their tasks: best first, ties in the order first met, each
-// class once; `beyond`, when given, gets the number of further classes tied with the K-th.
+// The K best of lists in the order of their tasks: best first, ties in the order first met or,
+// `canonical`, in the byte order of their graph6 texts (an order no way of running the search
+// changes); each class once. `beyond`, when given, gets the number of further classes tied with
+// the K-th.
 std::vector<graph_class> join_best(const std::vector<const std::vector<graph_class>*>& lists,
-                                   std::size_t keep, std::size_t* beyond = nullptr);
+                                   std::size_t keep, std::size_t* beyond = nullptr,
+                                   bool canonical = false);
+
+// Classes best first, ties in the byte order of their graph6 texts.
+bool ranks_before(const graph_class& a, const graph_class& b);

@@ -1,6 +1,7 @@
 // graph6 out, and graph6 or sparse6 lines in, checked and read by nauty's own readers.
 #include "graph6.h"
 
+#include <bit>
 #include <utility>
 
 #include "nauty.h"
@@ -11,6 +12,17 @@ std::string graph6_of(const std::uint64_t* rows, int m) {
   std::string text = ntog6(g, 1, m);
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
+}
+
+bool graph6_before(const std::uint64_t* a, const std::uint64_t* b, int m) {
+  // graph6 gives the bits of the upper triangle column by column, row 0 first, six to a byte
+  // with the first bit highest: byte order is the order of the first bit that differs.
+  for (int j = 1; j < m; j++) {
+    const std::uint64_t above = (std::uint64_t{1} << j) - 1;
+    const std::uint64_t differ = (a[j] ^ b[j]) & above;
+    if (differ) return !(a[j] >> std::countr_zero(differ) & 1U);
+  }
+  return false;
 }
 
 std::optional<std::vector<std::uint64_t>> rows_of_graph6(const std::string& text) {

@@ -12,6 +12,10 @@
 // its buffer per thread: the string is the calling thread's own).
 std::string graph6_of(const std::uint64_t* rows, int m);
 
+// Whether the graph6 text of the graph on vertices 0..m-1 of `a` comes before that of `b` in byte
+// order, without making either: the order in which lists of classes name their ties.
+bool graph6_before(const std::uint64_t* a, const std::uint64_t* b, int m);
+
 // The rows of a graph6 string of a graph on at most 62 vertices; nothing when the string is not
 // one.
 std::optional<std::vector<std::uint64_t>> rows_of_graph6(const std::string& text);

@@ -132,7 +132,8 @@ int run_whole(const program_description& program, search_settings settings, run_
     return exit_ok;
   }
   std::size_t tied = 0;
-  const std::vector<graph_class> best = join_best({&winners.best.met}, winners.best.keep, &tied);
+  const std::vector<graph_class> best =
+      join_best({&winners.best.met}, winners.best.keep, &tied, run.canonical_lists);
   return finish_listing(run, best, tied);
 }
 
@@ -149,6 +150,7 @@ std::string command_of(int argc, char** argv, const run_options& options, int n)
 int run(int argc, char** argv, const program_description& program) {
   run_state run;
   run.options = parse_options(argc, argv, program);
+  run.canonical_lists = program.canonical_lists;
   run_options& options = run.options;
   if (!options.merge.empty()) return merge_parts(program, options);
 

@@ -232,6 +232,7 @@ int merge_parts(const program_description& program, const run_options& options) 
 
   run_state run;
   run.options = shown;
+  run.canonical_lists = program.canonical_lists;
   run.n = header.n;
   run.cyclepp = cycle_value(header.n);
   run.listed = listed_counts(tasks);
@@ -245,8 +246,7 @@ int merge_parts(const program_description& program, const run_options& options) 
   }
   if (shown.all) {
     if (capped) grow_listed(results, run.n, win_rule{*shown.threshold, shown.ties});
-    winner_printer printer;
-    print_winners(printer, results, run.n, style_of(shown, static_cast<u128>(run.cyclepp)));
+    print_listed(results, run, style_of(shown, static_cast<u128>(run.cyclepp)));
   }
   return finish_with_counts(run, results);
 }

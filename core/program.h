@@ -23,6 +23,10 @@ struct program_description {
   // --all without --threshold or --ties lists every graph the engine makes (allsearch is a
   // generator), not only those that beat the cycle.
   bool all_lists_every_graph = false;
+  // Its lists (--top, and --all with a threshold or ties) rank classes of equal pp by their
+  // graph6 texts, not in the order met: allsearch, whose cut changes the order in which classes
+  // are met.
+  bool canonical_lists = false;
   // When set: the engine as the options choose it (allsearch's --family), else `engine`.
   const search_engine* (*engine_for)(const run_options& options) = nullptr;
   // Rules between its own options, checked after the common ones.

@@ -19,6 +19,9 @@ struct run_state {
   u128 cut = 0;          // subtrees cut because nothing in them could win (allsearch)
   search_counts listed;  // what the walk that cut the run into tasks counted (see search_task)
   std::string command;   // the command line as given, quoted for a shell: what resumes the run
+  // Lists rank ties by their graph6 texts, not in the order met (allsearch: its cut changes that
+  // order).
+  bool canonical_lists = false;
   // The search options as part results and checkpoints record them (search_key).
   std::vector<std::pair<std::string, std::string>> key;
 

@@ -44,9 +44,11 @@ value is at least its own, so no bridgeless graph beats the cycle when none of t
 run skips the subtrees of its construction in which a proven bound says no graph can win; the
 closing line counts the graphs it valued (a class may be valued more than once on the way), and
 --exhaustive generates, values and counts every minimal graph instead, with the same answer.
---all alone lists every minimal graph; with --threshold or --ties, every bridgeless graph that
-wins, minimal or not, each class once (at most a million: a larger list is refused, status 2).
---top K ranks every bridgeless graph on n vertices, minimal or not. --family blocks does the same
+--all alone lists every minimal graph, in the order generated; with --threshold or --ties, every
+bridgeless graph that wins, minimal or not, each class once, best first (at most a million: a
+larger list is refused, status 2). --top K ranks every bridgeless graph on n vertices, minimal or
+not. Classes of equal pp in these lists come in the byte order of their graph6 texts, so the cut,
+-j, parts and checkpoints never change a list. --family blocks does the same
 over the minimally 2-connected graphs (removing any edge leaves a cut vertex). There is no
 straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless is the
 independent check.
@@ -68,4 +70,5 @@ independent check.
         },
     .top_over_supergraphs = true,
     .all_lists_every_graph = true,
+    .canonical_lists = true,
     .engine_for = family_engine};

@@ -24,6 +24,25 @@ void print_winners(winner_printer& printer, const std::vector<std::optional<task
   }
 }
 
+void print_listed(const std::vector<std::optional<task_result>>& results, const run_state& run,
+                  const list_style& style, winner_printer* printer) {
+  if (!run.canonical_lists) {
+    winner_printer fresh;
+    print_winners(printer ? *printer : fresh, results, run.n, style);
+    return;
+  }
+  std::vector<const std::vector<graph_class>*> lists;
+  for (const auto& r : results)
+    if (r) lists.push_back(&r->winners);
+  std::string text;
+  for (const graph_class& c : join_best(lists, SIZE_MAX, nullptr, true))
+    list_class(text, c.first, c.second.data(), run.n, style);
+  if (!text.empty()) {
+    write_out(text);
+    flush_out();
+  }
+}
+
 void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule) {
   std::vector<std::vector<graph_class>*> lists;
   for (auto& r : results)
@@ -44,7 +63,7 @@ int finish_with_counts(run_state& run, const std::vector<std::optional<task_resu
   if (run.options.top) {
     std::vector<const std::vector<graph_class>*> lists;
     for (const auto& r : results) lists.push_back(&r->winners);
-    best = join_best(lists, run.options.top, &tied);
+    best = join_best(lists, run.options.top, &tied, run.canonical_lists);
   }
   return finish_listing(run, best, tied);
 }

@@ -21,6 +21,13 @@ struct winner_printer {
 void print_winners(winner_printer& printer, const std::vector<std::optional<task_result>>& results,
                    int n, const list_style& style);
 
+// --all that waits for the end of the run (allsearch with a threshold or ties: the list may prove
+// too long to hold): every class listed, each once, in task order after those `printer` printed,
+// or for a run with canonical lists all at once, best first, ties in the byte order of their
+// graph6 texts, so that no way of running the search changes the order.
+void print_listed(const std::vector<std::optional<task_result>>& results, const run_state& run,
+                  const list_style& style, winner_printer* printer = nullptr);
+
 // --all of allsearch with a threshold: the winning supergraphs of the tasks' winners added to
 // their lists (add_winning_supergraphs), or the run refused when they are too many to hold.
 void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule);

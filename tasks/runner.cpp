@@ -451,7 +451,7 @@ int finish_tasks(const program_description& program, const search_settings& sett
   }
   if (lists_supergraphs(options, program.top_over_supergraphs)) {
     grow_listed(results, run.n, settings.rule);
-    print_winners(w.printer, results, run.n, style_of(options, static_cast<u128>(run.cyclepp)));
+    print_listed(results, run, style_of(options, static_cast<u128>(run.cyclepp)), &w.printer);
   }
   return finish_with_counts(run, results);
 }

@@ -124,6 +124,28 @@ TEST(Graph6, RandomGraphsAgreeWithIndependentCoder) {
     }
 }
 
+// Lists rank equal values by their graph6 texts, compared on the rows without making them: the
+// order must be the texts' byte order, also between graphs that differ in one edge only.
+TEST(Graph6, OrderOfRowsIsTheOrderOfTheirTexts) {
+  std::mt19937_64 rng(62);
+  for (int vertices = 2; vertices <= 45; vertices += 1 + vertices / 8)
+    for (int pair = 0; pair < 200; pair++) {
+      rows_t a = rows_of(vertices, random_edges(rng, vertices, 0.3));
+      rows_t b = a;
+      if (pair % 2) {
+        b = rows_of(vertices, random_edges(rng, vertices, 0.3));
+      } else {
+        const int u = static_cast<int>(rng() % static_cast<unsigned>(vertices));
+        const int v =
+            (u + 1 + static_cast<int>(rng() % static_cast<unsigned>(vertices - 1))) % vertices;
+        b[u] ^= std::uint64_t{1} << v, b[v] ^= std::uint64_t{1} << u;
+      }
+      const std::string ta = graph6(a), tb = graph6(b);
+      ASSERT_EQ(graph6_before(a.data(), b.data(), vertices), ta < tb) << ta << " " << tb;
+      ASSERT_EQ(graph6_before(b.data(), a.data(), vertices), tb < ta) << ta << " " << tb;
+    }
+}
+
 struct not_graph6 {
   const char* name;
   std::string text;

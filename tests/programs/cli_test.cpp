@@ -121,7 +121,7 @@ TEST_P(EachProgram, TiesReportTheFirstCompletedGraph) {
   EXPECT_EQ(r.out, "Jednoduchy cyklus ma 112 pp\n112\n" + matrix_lines(bowtie));
 }
 
-TEST_P(EachProgram, AllWithTiesListsTheBowtieThenK23) {
+TEST_P(EachProgram, AllWithTiesListsTheBowtieAndK23) {
   program_result r = run_program(path, "", "5 --all --ties");
   EXPECT_EQ(r.status, 0);
   std::vector<std::string> lines = lines_of(r.out);
@@ -132,7 +132,8 @@ TEST_P(EachProgram, AllWithTiesListsTheBowtieThenK23) {
   if (GetParam() == "allsearch") {
     // allsearch lists every bridgeless graph that ties, minimal or not, and on 5 vertices all
     // eleven do (each has diameter 2, so its packings are the empty set and the single
-    // vertices): the bowtie first (the first start cycle's), K23 and the 5-cycle among them.
+    // vertices): the bowtie, K23 and the 5-cycle among them, equal values in the byte order of
+    // their graph6 texts.
     ASSERT_EQ(lines.size(), 13U) << r.out;
     auto canonical_of = [](const std::vector<mask>& rows) {
       std::vector<mask> canonical(5);
@@ -145,7 +146,8 @@ TEST_P(EachProgram, AllWithTiesListsTheBowtieThenK23) {
       classes.insert(lines[i].substr(4));
     }
     EXPECT_EQ(classes.size(), 11U) << r.out;
-    EXPECT_EQ(lines[1], "112 " + canonical_of(bowtie));
+    EXPECT_TRUE(std::is_sorted(lines.begin() + 1, lines.begin() + 12)) << r.out;
+    EXPECT_EQ(classes.count(canonical_of(bowtie)), 1U) << r.out;
     EXPECT_EQ(classes.count(canonical_of(k23)), 1U) << r.out;
     EXPECT_EQ(classes.count(canonical_of({0b10010, 0b00101, 0b01010, 0b10100, 0b01001})), 1U);
     EXPECT_TRUE(std::regex_match(lines[12], std::regex("Mame [0-9]+ grafov."))) << lines[12];
