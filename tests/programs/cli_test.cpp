@@ -205,36 +205,6 @@ TEST_P(EachProgram, WriteErrorsEndWithStatusOneAndAClosedReaderQuietly) {
 INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, testing::ValuesIn(program_names()),
                          [](const auto& info) { return test_name(info.param); });
 
-struct bad_line {
-  const char* program;
-  const char* args;
-};
-
-class BadCommandLine : public testing::TestWithParam<bad_line> {};
-
-TEST_P(BadCommandLine, OneLineOnStandardErrorAndStatusTwo) {
-  program_result r = run_program(program_path(GetParam().program), "12\n", GetParam().args);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(
-      std::regex_match(r.err, std::regex(std::string("^") + GetParam().program + ": [^\n]+\n$")))
-      << r.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, BadCommandLine,
-    testing::Values(bad_line{"ordersearch", "46"}, bad_line{"ordersearch", "1"},
-                    bad_line{"longsearch", "12x"}, bad_line{"longsearch", "-- -3"},
-                    bad_line{"plainsearch", "99999999999"}, bad_line{"ordersearch", "--bogus"},
-                    bad_line{"ordersearch", "12 13"}, bad_line{"longsearch", "--format xml"},
-                    bad_line{"ordersearch", "--threshold -5"},
-                    bad_line{"ordersearch", "--threshold lots"}, bad_line{"longsearch", "-j -1"},
-                    bad_line{"ordersearch", "--part 3/3"}, bad_line{"ordersearch", "--part 1"},
-                    bad_line{"plainsearch", "--memory lots"}, bad_line{"ordersearch", "--no-reuse"},
-                    bad_line{"ordersearch", "12 --merge x"},
-                    bad_line{"allsearch", "10 --checkpoint-repair"}),
-    [](const auto& info) { return case_name(info.param.program, info.param.args); });
-
 // Thresholds against the straightforward search: the report of the first graph above the
 // threshold, and the list of every class above it.
 struct threshold_case {

@@ -66,7 +66,7 @@ TEST_P(SmallBudget, WritesTheDefaultRunsBytesAndWarnsOnce) {
 // n = 11 it is less than a table of every level in every stripe; the larger budgets hold a good
 // part of what the search needs, or all of it. With --all and --top the counts carry the task
 // that stored them; with a threshold the search ends at a winning graph. Smaller budgets are
-// refused (hardening_test.cpp).
+// refused (bad_command_line_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Budgets, SmallBudget,
     testing::Values(budget_case{"9", "16K", false, true}, budget_case{"10", "16K", false, false},

@@ -356,26 +356,6 @@ TEST(PpValue, NautyGeneratorAtSevenVertices) {
   EXPECT_EQ(lines_of(top.out).size(), 1u);
 }
 
-struct bad_command {
-  const char* args;
-};
-
-class PpValueBadCommandLine : public testing::TestWithParam<bad_command> {};
-
-TEST_P(PpValueBadCommandLine, OneLineAndStatusTwo) {
-  program_result r = run_program(ppvalue, "Dhc\n", GetParam().args);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
-  EXPECT_EQ(r.err.rfind("ppvalue: ", 0), 0u) << r.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, PpValueBadCommandLine,
-                         testing::Values(bad_command{"--top 0"}, bad_command{"--top many"},
-                                         bad_command{"--format xml"}, bad_command{"-j -1"},
-                                         bad_command{"--bogus"}),
-                         [](const auto& info) { return test_name(info.param.args); });
-
 TEST(PpValue, WriteErrorsEndWithStatusOne) {
   program_result full = run_shell("echo Dhc | " + ppvalue + " > /dev/full");
   EXPECT_EQ(full.status, 1);

@@ -1,6 +1,7 @@
 // Runs a built program through the shell with the given standard input and arguments.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,4 +57,10 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     at = end + 1;
   }
   return lines;
+}
+
+// "" when a program's standard error is one line, else what it is: EXPECT_EQ(one_line(r.err), "")
+// shows the lines when it fails.
+inline std::string one_line(const std::string& err) {
+  return std::count(err.begin(), err.end(), '\n') == 1 ? "" : "not one line: " + err;
 }

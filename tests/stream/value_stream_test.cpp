@@ -1,3 +1,5 @@
+// ppvalue's stream: the share of the cycle's value in hundredths rounded down, the comparison
+// with the cycle, a graph's report line and the summary on standard error.
 #include "value_stream.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,129 @@
+// --merge refuses part results that are forged, overflowing, padded or no regular file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "part_file.h"
+#include "programs.h"
+#include "run_program.h"
+#include "scratch.h"
+
+namespace {
+
+class MergeInput : public Scratch {
+protected:
+  std::string parts;
+  void SetUp() override {
+    Scratch::SetUp();
+    for (int i = 0; i < 2; i++) {
+      std::string file = dir + "p" + std::to_string(i);
+      program_result r = run_program(ordersearch, "", "10 --part " + std::to_string(i) + "/2");
+      ASSERT_EQ(r.status, 0);
+      std::ofstream(file, std::ios::binary) << r.out;
+      parts += " " + file;
+    }
+  }
+  // Both parts with `from` in their headers replaced by `to` and sealed again, as a forger would;
+  // returns the list of the forged files.
+  std::string forged(const std::string& from, const std::string& to) {
+    std::string files;
+    for (int i = 0; i < 2; i++) {
+      std::string text = slurp(dir + "p" + std::to_string(i));
+      std::string head = *unsealed(text.substr(0, text.find('\n')));
+      head.replace(head.find(from), from.size(), to);
+      std::string path = dir + "forged" + std::to_string(i);
+      std::ofstream(path, std::ios::binary) << sealed(head) << text.substr(text.find('\n') + 1);
+      files += " " + path;
+    }
+    return files;
+  }
+  program_result merge(const std::string& files) {
+    return run_program(ordersearch, "", "--merge" + files);
+  }
+};
+
+TEST_F(MergeInput, TheGenuinePartsMerge) {
+  EXPECT_EQ(merge(parts).out, run_program(ordersearch, "", "10").out);
+}
+
+struct forgery {
+  const char* name;
+  const char* from;
+  const char* to;
+  const char* complaint;
+};
+
+class ForgedHeaders : public MergeInput, public testing::WithParamInterface<forgery> {};
+
+TEST_P(ForgedHeaders, AreRefused) {
+  program_result r = merge(forged(GetParam().from, GetParam().to));
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(one_line(r.err), "");
+  EXPECT_EQ(r.err.find("do not belong together"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(GetParam().complaint), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ForgedHeaders,
+    testing::Values(forgery{"other_format_version", "earsearch-tasks 1", "earsearch-tasks 2",
+                            "not a part result"},
+                    forgery{"other_release", "version=", "version=0.", "merge them with the build"},
+                    forgery{"other_commit", "commit=", "commit=f", "merge them with the build"},
+                    forgery{"task_count_not_a_number", "tasks=", "tasks=abc", "not a part result"},
+                    forgery{"task_count_of_20_digits", "tasks=", "tasks=99999999999999999999",
+                            "not a part result"},
+                    forgery{"unknown_option", " tasks=", " colour=red tasks=", "does not know"},
+                    forgery{"other_n", " n=10 ", " n=13 ", "cuts ordersearch n = 13 into"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MergeInput, ACountBeyond128BitsIsRefused) {
+  std::string text = slurp(dir + "p1");
+  std::size_t at = text.find("\nt ") + 1;
+  std::string line = *unsealed(text.substr(at, text.find('\n', at) - at));
+  std::string huge = "t " + line.substr(2, line.find(' ', 2) - 2) + " " +
+                     "999999999999999999999999999999999999999 -";
+  text.replace(at, text.find('\n', at) - at + 1, sealed(huge));
+  std::ofstream(dir + "huge", std::ios::binary) << text;
+  program_result r = merge(" " + dir + "p0 " + dir + "huge");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(MergeInput, APartWithMoreLinesThanTasksIsRefusedUnread) {
+  std::string text = slurp(dir + "p1");
+  std::string head = text.substr(0, text.find('\n') + 1);
+  const int tasks = std::stoi(head.substr(head.find(" tasks=") + 7));
+  std::string padded = head;
+  for (int i = 0; i < tasks + 2; i++) padded += "t 1 0 - #0000000000000000\n";
+  std::ofstream(dir + "padded", std::ios::binary) << padded;
+  program_result r = merge(" " + dir + "p0 " + dir + "padded");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("more than"), std::string::npos) << r.err;
+}
+
+struct special_file {
+  const char* name;
+  const char* path; // "" for the scratch folder
+  const char* complaint;
+};
+
+class SpecialFiles : public MergeInput, public testing::WithParamInterface<special_file> {};
+
+TEST_P(SpecialFiles, AreRefusedWithoutReadingThem) {
+  const std::string path = *GetParam().path ? GetParam().path : dir;
+  program_result r = merge(" " + dir + "p0 " + path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(GetParam().complaint), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SpecialFiles,
+                         testing::Values(special_file{"endless_device", "/dev/zero",
+                                                      "not a regular file"},
+                                         special_file{"directory", "", "it is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
