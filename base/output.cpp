@@ -33,6 +33,11 @@ void flush_out() {
   if (std::fflush(stdout) != 0) output_failed(errno);
 }
 
+void hold_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void guard_standard_streams() {
   bool output_closed = false;
   // open() takes the lowest free number, so going up from 0 fills exactly the closed ones.

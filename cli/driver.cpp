@@ -1,7 +1,6 @@
 // The run driver: options, n and the cycle's value, then the search the options ask for.
 #include "driver.h"
 
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -209,9 +208,7 @@ int run(int argc, char** argv, const program_description& program) {
 int run_program(int argc, char** argv, const program_description& program) {
   program_name = program.name;
   guard_standard_streams();
-  // A closed pipe shows as a failed write, which ends the run at a point of the program's
-  // choosing (see write_out), not in the middle of another thread's work.
-  std::signal(SIGPIPE, SIG_IGN);
+  hold_write_signals();
   try {
     return run(argc, argv, program);
   } catch (const std::bad_alloc&) {

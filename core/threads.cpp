@@ -19,15 +19,15 @@ int start_threads(std::vector<std::thread>& threads, int wanted,
       threads.emplace_back(body, i);
     } catch (const std::exception& e) {
       // std::system_error, or std::bad_alloc under an address-space limit: either way the
-      // threads started run on, and nothing may unwind past them.
-      if (threads.empty())
-        exit_with(exit_failure, std::string("cannot start a thread: ") + e.what() +
-                                    " (a memory or process limit; try a smaller -j)");
-      const std::string line = std::string(program_name) + ": started " +
-                               std::to_string(threads.size()) + " of " + std::to_string(wanted) +
-                               " threads (the system refused more: " + e.what() +
-                               "); going on with them\n";
-      std::fputs(line.c_str(), stderr);
+      // threads started run on, and nothing may unwind past them. A run of one thread needs no
+      // thread but the one it has.
+      if (wanted > 1) {
+        const std::string line =
+            std::string(program_name) + ": started " + std::to_string(threads.size()) + " of " +
+            std::to_string(wanted) + " threads (the system refused more: " + e.what() +
+            (threads.empty() ? "); going on in one\n" : "); going on with them\n");
+        std::fputs(line.c_str(), stderr);
+      }
       break;
     }
   }

@@ -11,7 +11,8 @@ struct run_options;
 
 // Starts up to `wanted` threads, the i-th running body(i), into `threads`. One the system cannot
 // create ends the starting: the run goes on with those started, and says so once on standard
-// error. Returns how many started; when none could, ends the run with status 1.
+// error when it asked for more than one. Returns how many started; when none could, the caller
+// does the work on its own thread.
 int start_threads(std::vector<std::thread>& threads, int wanted,
                   const std::function<void(int)>& body);
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -70,9 +70,7 @@ int main(int argc, char** argv) {
   // Seen before the guard puts /dev/null in its place: a closed standard input is no stream.
   const bool input_closed = ::fcntl(0, F_GETFD) == -1 && errno == EBADF;
   guard_standard_streams();
-  // A closed pipe shows as a failed write, which ends the run quietly at a point of the
-  // program's choosing (see write_out), not in the middle of another thread's work.
-  std::signal(SIGPIPE, SIG_IGN);
+  hold_write_signals();
   stream_settings settings;
   std::vector<std::string> inputs;
   std::string form = "line";
@@ -125,6 +123,8 @@ int main(int argc, char** argv) {
   stream_totals totals;
   try {
     totals = value_stream(inputs, settings);
+  } catch (const std::bad_alloc&) {
+    exit_with(exit_failure, "cannot go on: out of memory");
   } catch (const std::exception& e) {
     exit_with(exit_failure, std::string("cannot go on: ") + e.what());
   }

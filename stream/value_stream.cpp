@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
@@ -119,6 +121,7 @@ struct batch {
   best_list best;
   bool failed = false; // a bad line at index `lines - 1` ended the batch, for this reason:
   std::string problem;
+  std::string failure; // why its thread could not value it (memory refused), or ""
   bool done = false;
 };
 
@@ -277,6 +280,7 @@ struct writer {
   std::uint64_t lines_before = 0; // lines of the current input in earlier batches
 
   void take(batch& b) {
+    if (!b.failure.empty()) exit_with(exit_failure, b.failure);
     // Each batch is flushed, so that a run stopped by a signal has written every line it wrote.
     if (!b.out.empty()) {
       write_out(b.out);
@@ -403,7 +407,14 @@ struct batch_pool {
   std::deque<std::unique_ptr<batch>> flight; // every batch not yet written, in order
   bool closing = false;
   std::size_t most_in_flight = 0;
+  std::string failure; // why a valuing thread could not go on, or ""
 };
+
+// Why a thread cannot go on, as the run then says it.
+std::string failure_of(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) ? "cannot go on: out of memory"
+                                                 : std::string("cannot go on: ") + e.what();
+}
 
 // A valuing thread: takes the next batch waiting until the pool closes.
 void value_waiting(batch_pool& pool, const stream_settings& settings) {
@@ -416,10 +427,17 @@ void value_waiting(batch_pool& pool, const stream_settings& settings) {
       b = pool.waiting.front();
       pool.waiting.pop_front();
     }
-    value_batch(*b, settings);
+    std::string failure;
+    try {
+      value_batch(*b, settings);
+    } catch (const std::exception& e) {
+      // Memory refused: the writing thread ends the run after the batches before this one.
+      failure = failure_of(e);
+    }
     {
       std::lock_guard<std::mutex> hold(pool.lock);
       b->done = true;
+      b->failure = std::move(failure);
     }
     pool.batch_done.notify_all();
   }
@@ -465,13 +483,8 @@ void hand_on(batch_pool& pool, std::unique_ptr<batch> b, writer& out) {
   if (stalled) write_all(pool, out);
 }
 
-// Values the inputs on `threads` threads, writing in input order.
-void value_on_threads(std::vector<input>& inputs, const stream_settings& settings, writer& out,
-                      int threads) {
-  batch_pool pool;
-  pool.most_in_flight = 4 * static_cast<std::size_t>(threads);
-  std::vector<std::thread> workers;
-  start_threads(workers, threads, [&](int) { value_waiting(pool, settings); });
+// Reads the inputs into batches for the valuing threads and writes them in input order.
+void read_and_write(std::vector<input>& inputs, batch_pool& pool, writer& out) {
   std::uint64_t sequence = 0;
   for (input& in : inputs) {
     if (!open_input(in)) {
@@ -487,6 +500,23 @@ void value_on_threads(std::vector<input>& inputs, const stream_settings& setting
     close_input(in);
   }
   write_all(pool, out);
+}
+
+// Values the inputs on `threads` threads, writing in input order; on this thread alone when the
+// system starts none.
+void value_on_threads(std::vector<input>& inputs, const stream_settings& settings, writer& out,
+                      int threads) {
+  batch_pool pool;
+  pool.most_in_flight = 4 * static_cast<std::size_t>(threads);
+  std::vector<std::thread> workers;
+  if (start_threads(workers, threads, [&](int) { value_waiting(pool, settings); }) == 0)
+    return value_in_order(inputs, settings, out);
+  try {
+    read_and_write(inputs, pool, out);
+  } catch (const std::exception& e) {
+    // The valuing threads are still running: the run ends here, after whole batches.
+    exit_with(exit_failure, failure_of(e));
+  }
   {
     std::lock_guard<std::mutex> hold(pool.lock);
     pool.closing = true;

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -132,7 +134,10 @@ void record_failure(shared_run& run, std::uint64_t t, const char* why) noexcept 
   std::lock_guard<std::mutex> hold(run.lock);
   run.failed = true;
   try {
-    if (run.failure.empty()) run.failure = "task " + std::to_string(t) + " failed: " + why;
+    // Between tasks (the one thread that also writes, where no worker could start) no task failed.
+    if (run.failure.empty())
+      run.failure =
+          (t == no_task ? "cannot go on: " : "task " + std::to_string(t) + " failed: ") + why;
   } catch (const std::exception&) {
   }
   run.cancel_beyond = 0;
@@ -140,7 +145,8 @@ void record_failure(shared_run& run, std::uint64_t t, const char* why) noexcept 
 
 // The worker's loop: takes the next task in order, runs it, and hands its result to the writing
 // thread.
-void work_through(shared_run& run, worker_state& self) {
+void work_through(shared_run& run, worker_state& self,
+                  const std::function<void(bool wake)>& after_task) {
   for (;;) {
     std::size_t position = run.next_position.fetch_add(1);
     if (position >= run.mine.size()) break;
@@ -156,29 +162,38 @@ void work_through(shared_run& run, worker_state& self) {
       // Called off: a find in an earlier task ends the search.
     }
     self.current = no_task;
-    std::lock_guard<std::mutex> hold(run.lock);
-    if (r) {
-      // The writing thread takes the finished tasks in batches: waking it for each of many
-      // short tasks cost a tenth of the run's time on two cores. A find cannot wait.
-      const bool found = r->found;
-      run.finished.emplace_back(t, std::move(*r));
-      if (found || run.finished.size() >= wake_batch) run.changed.notify_one();
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> hold(run.lock);
+      if (r) {
+        // The writing thread takes the finished tasks in batches: waking it for each of many
+        // short tasks cost a tenth of the run's time on two cores. A find cannot wait.
+        const bool found = r->found;
+        run.finished.emplace_back(t, std::move(*r));
+        wake = found || run.finished.size() >= wake_batch;
+        if (wake) run.changed.notify_one();
+      }
+      self.signal.counted = 0; // the count is the finished task's now
+      self.signal.earlier = 0;
     }
-    self.signal.counted = 0; // the count is the finished task's now
-    self.signal.earlier = 0;
+    if (after_task) after_task(wake);
   }
 }
 
 // A worker. A task that fails (memory refused, a file error) ends the run, never the process
-// from inside a thread.
-void work(shared_run& run, worker_state& self) {
+// from inside a thread. `after_task`, when given, runs after each task, told whether the writing
+// thread would be woken now.
+void work(shared_run& run, worker_state& self,
+          const std::function<void(bool wake)>& after_task = nullptr) {
   current_task_signal = &self.signal;
   try {
-    work_through(run, self);
+    work_through(run, self, after_task);
   } catch (const too_many_listed&) {
     std::lock_guard<std::mutex> hold(run.lock);
     run.too_many = true;
     run.cancel_beyond = 0;
+  } catch (const std::bad_alloc&) {
+    record_failure(run, self.current.load(), "out of memory");
   } catch (const std::exception& e) {
     record_failure(run, self.current.load(), e.what());
   }
@@ -299,37 +314,46 @@ void record_batch(std::deque<std::pair<std::uint64_t, task_result>>& batch, shar
 
 // The writing thread's loop: waits for finished tasks (or a progress tick), records them, prints
 // the listed winners in task order and the progress line, until every worker has stopped.
+// Takes in what finished since the last call: records it, prints the listed winners in task order
+// and the progress line. Returns whether every worker had stopped.
+bool write_finished(shared_run& run, std::vector<worker_state>& workers,
+                    checkpoint_file& checkpoint, std::vector<std::optional<task_result>>& results,
+                    writer_state& w, const list_style& style) {
+  const run_options& options = run.options;
+  std::unique_lock<std::mutex> hold(run.lock);
+  std::deque<std::pair<std::uint64_t, task_result>> batch;
+  batch.swap(run.finished);
+  const bool stopped = run.running == 0;
+  // A failed task ends the run: the others are called off.
+  if (run.failed || run.too_many)
+    for (worker_state& worker : workers) worker.signal.stop = true;
+  // Read with the batch: a task's graphs are either in it or in its worker's count.
+  u128 running = 0;
+  for (const worker_state& worker : workers)
+    running += worker.signal.counted.load(std::memory_order_relaxed) +
+               worker.signal.earlier.load(std::memory_order_relaxed);
+  hold.unlock();
+  record_batch(batch, run, workers, checkpoint, results, w);
+  note_saved(w.done);
+  // A listing of supergraphs waits for the end: it may yet prove too long to hold.
+  if (options.all && !options.part && !lists_supergraphs(options, run.supergraphs))
+    print_winners(w.printer, results, run.n, style);
+  if (options.progress)
+    progress_update(w.graphs + running, w.expected_now,
+                    cycle_in_progress(run.tasks, run.mine, results), w.done, run.mine.size());
+  return stopped;
+}
+
+// The writing thread's loop: waits for finished tasks (or a progress tick) and takes them in,
+// until every worker has stopped.
 void write_until_done(shared_run& run, std::vector<worker_state>& workers,
                       checkpoint_file& checkpoint, std::vector<std::optional<task_result>>& results,
                       writer_state& w, const list_style& style) {
-  const run_options& options = run.options;
-  std::unique_lock<std::mutex> hold(run.lock);
-  for (;;) {
+  do {
+    std::unique_lock<std::mutex> hold(run.lock);
     run.changed.wait_for(hold, batch_wait,
                          [&] { return !run.finished.empty() || run.running == 0; });
-    std::deque<std::pair<std::uint64_t, task_result>> batch;
-    batch.swap(run.finished);
-    bool stopped = run.running == 0;
-    // A failed task ends the run: the others are called off.
-    if (run.failed || run.too_many)
-      for (worker_state& worker : workers) worker.signal.stop = true;
-    // Read with the batch: a task's graphs are either in it or in its worker's count.
-    u128 running = 0;
-    for (const worker_state& worker : workers)
-      running += worker.signal.counted.load(std::memory_order_relaxed) +
-                 worker.signal.earlier.load(std::memory_order_relaxed);
-    hold.unlock();
-    record_batch(batch, run, workers, checkpoint, results, w);
-    note_saved(w.done);
-    // A listing of supergraphs waits for the end: it may yet prove too long to hold.
-    if (options.all && !options.part && !lists_supergraphs(options, run.supergraphs))
-      print_winners(w.printer, results, run.n, style);
-    if (options.progress)
-      progress_update(w.graphs + running, w.expected_now,
-                      cycle_in_progress(run.tasks, run.mine, results), w.done, run.mine.size());
-    if (stopped) return;
-    hold.lock();
-  }
+  } while (!write_finished(run, workers, checkpoint, results, w, style));
 }
 
 } // namespace
@@ -416,15 +440,28 @@ void run_workers(shared_run& shared, checkpoint_file& checkpoint,
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.running -= count - started;
   }
-  try {
-    write_until_done(shared, workers, checkpoint, results, w, style);
-  } catch (...) {
-    // The writer cannot go on (a write failed, memory refused): the workers stop before the
-    // error ends the run.
-    shared.cancel_beyond = 0;
-    for (worker_state& worker : workers) worker.signal.stop = true;
-    for (std::thread& t : threads) t.join();
-    throw;
+  if (started == 0) {
+    // No thread could start (a memory or process limit): this one runs the tasks, and takes
+    // them in as the writing thread would, in batches.
+    shared.running = 1;
+    auto last = std::chrono::steady_clock::now();
+    work(shared, workers[0], [&](bool wake) {
+      if (!wake && std::chrono::steady_clock::now() - last < batch_wait) return;
+      write_finished(shared, workers, checkpoint, results, w, style);
+      last = std::chrono::steady_clock::now();
+    });
+    write_finished(shared, workers, checkpoint, results, w, style);
+  } else {
+    try {
+      write_until_done(shared, workers, checkpoint, results, w, style);
+    } catch (...) {
+      // The writer cannot go on (a write failed, memory refused): the workers stop before the
+      // error ends the run.
+      shared.cancel_beyond = 0;
+      for (worker_state& worker : workers) worker.signal.stop = true;
+      for (std::thread& t : threads) t.join();
+      throw;
+    }
   }
   for (std::thread& t : threads) t.join();
   if (shared.failed)

@@ -7,6 +7,7 @@
 
 #include "programs.h"
 #include "run_program.h"
+#include "scratch.h"
 
 namespace {
 
@@ -115,7 +116,15 @@ struct tight_case {
   const char* name;
   const char* program;
   const char* args;
+  const char* input = ""; // a command whose output is piped in, or "" for none
 };
+
+// The command of a case: its program's path, its arguments, its input piped in.
+std::string command_of(const tight_case& c) {
+  const std::string path =
+      std::string(c.program) == "ppvalue" ? std::string(PPVALUE_PATH) : program_path(c.program);
+  return (*c.input ? std::string(c.input) + " | " : std::string()) + path + " " + c.args;
+}
 
 class TightAddressSpace : public testing::TestWithParam<tight_case> {};
 
@@ -124,21 +133,28 @@ TEST_P(TightAddressSpace, EndsWithOneLineAndStatusOne) {
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
   const tight_case& c = GetParam();
-  const std::string command = program_path(c.program) + " " + c.args;
-  const program_result free_run = run_program(command, "");
+  const std::string command = command_of(c);
+  const program_result free_run = run_shell(command + " 2> /dev/null");
   ASSERT_EQ(free_run.status, 0) << free_run.err;
   for (int limit = 14000; limit <= 36000; limit += 2000) {
     program_result r = run_shell("ulimit -v " + std::to_string(limit) + "; " + command);
     const std::vector<std::string> lines = lines_of(r.err);
+    // A run of one thread needs no thread but the one it has, and one of more goes on in one.
+    EXPECT_EQ(r.err.find("cannot start a thread"), std::string::npos) << limit << ": " << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << limit << ": " << r.err;
     if (r.status == 0) {
       EXPECT_EQ(r.out, free_run.out) << limit;
       continue;
     }
     EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
     ASSERT_FALSE(lines.empty()) << limit;
-    EXPECT_EQ(lines.back().rfind(std::string(c.program) + ": cannot ", 0), 0U)
+    const std::string last = lines.back();
+    EXPECT_TRUE(last.rfind(std::string(c.program) + ": cannot ", 0) == 0 ||
+                last.rfind(std::string(c.program) + ": task ", 0) == 0)
         << limit << ": " << r.err;
-    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << limit << ": " << r.err;
+    // What was written before is whole lines of the run's own output.
+    EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << limit;
+    EXPECT_EQ(free_run.out.compare(0, r.out.size(), r.out), 0) << limit;
   }
 }
 
@@ -151,7 +167,61 @@ INSTANTIATE_TEST_SUITE_P(
         tight_case{"allsearch_estimate", "allsearch", "30 --estimate --estimate-time 0.5s"},
         tight_case{"ordersearch_progress", "ordersearch", "16 --progress"},
         tight_case{"longsearch_progress", "longsearch", "16 --progress"},
-        tight_case{"plainsearch_progress", "plainsearch", "12 --progress"}),
+        tight_case{"plainsearch_progress", "plainsearch", "12 --progress"},
+        tight_case{"allsearch_one_thread", "allsearch", "18 -j 1"},
+        tight_case{"ppvalue_two_threads_one_graph", "ppvalue", "-j 2", "echo Dhc"},
+        tight_case{"ppvalue_two_threads_a_stream", "ppvalue", "-j 2",
+                   "seq 200000 | sed \"s/.*/HGC?KNx/\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under a file-size limit (ulimit -f) a write past it fails with EFBIG instead of the signal that
+// would end the process before it could say anything (status 153): one line says which write,
+// status 1. A part result is standard output; a checkpoint stays resumable.
+struct file_size_case {
+  const char* name;
+  const char* program;
+  const char* args; // standard output goes to out.txt in the scratch folder
+  const char* complaint;
+};
+
+class FileSizeLimits : public Scratch, public testing::WithParamInterface<file_size_case> {};
+
+TEST_P(FileSizeLimits, EndInOneLineAndStatusOne) {
+  const file_size_case& c = GetParam();
+  const std::string path =
+      std::string(c.program) == "ppvalue" ? std::string(PPVALUE_PATH) : program_path(c.program);
+  program_result r =
+      run_shell("cd " + dir + " && ulimit -f 1 && " + path + " " + c.args + " > out.txt");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(one_line(r.err), "");
+  EXPECT_NE(r.err.find(std::string(c.program) + ": " + c.complaint + ": File too large"),
+            std::string::npos)
+      << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSize, FileSizeLimits,
+    testing::Values(file_size_case{"allsearch_list", "allsearch", "20 --all --threshold 85%",
+                                   "cannot write standard output"},
+                    file_size_case{"ordersearch_list", "ordersearch", "12 --all --threshold 0 -j 2",
+                                   "cannot write standard output"},
+                    file_size_case{"ppvalue_values", "ppvalue",
+                                   "-j 2 <(seq 20000 | sed \"s/.*/Dhc/\")",
+                                   "cannot write standard output"},
+                    file_size_case{"part_result", "allsearch", "18 --top 200 --part 0/2",
+                                   "cannot write standard output"},
+                    file_size_case{"checkpoint", "ordersearch",
+                                   "16 -j 2 --checkpoint run.checkpoint",
+                                   "cannot write the checkpoint run.checkpoint"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A checkpoint that the limit cut off resumes to the run's own output.
+TEST_F(Scratch, CheckpointCutByTheFileSizeLimitResumes) {
+  const std::string run = ordersearch + " 16 -j 2 --checkpoint " + dir + "run.checkpoint";
+  ASSERT_EQ(run_shell("ulimit -f 1 && " + run + " > /dev/null").status, 1);
+  program_result resumed = run_shell(run);
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, run_program(ordersearch, "", "16").out);
+}
 
 } // namespace
