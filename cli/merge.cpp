@@ -10,8 +10,10 @@
 #include "decimal.h"
 #include "exits.h"
 #include "forms.h"
+#include "graph6.h"
 #include "json_answer.h"
 #include "lines.h"
+#include "packing.h"
 #include "part_file.h"
 #include "program.h"
 #include "results.h"
@@ -43,7 +45,24 @@ struct part_file {
   std::map<std::uint64_t, task_result> records;
 };
 
-// Reads and checks one part result: sealed lines, a header with a part, the closing count.
+// Refuses a task line whose graphs are not worth what it says: the seal catches accidents, not
+// edits, and the graphs a merge may print (a find, the lists) are few, so each is valued again.
+void check_values(const std::string& path, std::size_t line, const task_result& r, int n) {
+  auto check = [&](u128 pp, const std::vector<mask>& rows) {
+    const u128 value = pack_value(rows.data(), n);
+    if (value == pp) return;
+    char said[48], is[48];
+    exit_with(exit_usage, "the part result " + path + " is not what the search wrote: line " +
+                              std::to_string(line) + " gives " + graph6_of(rows.data(), n) +
+                              " pp " + to_decimal(pp, said) + ", but its pp is " +
+                              to_decimal(value, is));
+  };
+  if (r.found) check(r.pp, r.rows);
+  for (const auto& [pp, rows] : r.winners) check(pp, rows);
+}
+
+// Reads and checks one part result: sealed lines, a header with a part, the closing count, the
+// value of every graph.
 part_file read_part(const std::string& path) {
   std::string problem;
   int fd = open_regular(path, problem);
@@ -83,6 +102,7 @@ part_file read_part(const std::string& path) {
     task_result r;
     if (!text || !parse_task_line(*text, all, p.header.n, t, r))
       damaged("line " + std::to_string(i + 1) + " does not read");
+    check_values(path, i + 1, r, p.header.n);
     if (static_cast<int>(t % static_cast<std::uint64_t>(p.of)) != p.index ||
         !p.records.emplace(t, std::move(r)).second)
       damaged("line " + std::to_string(i + 1) + " holds a task of another part or twice");

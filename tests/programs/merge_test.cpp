@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "part_file.h"
 #include "programs.h"
@@ -90,6 +92,64 @@ TEST_F(MergeInput, ACountBeyond128BitsIsRefused) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
 }
+
+// A part line edited and sealed again, as a forger would: a graph's pp value one more than its
+// own, in a found graph's report, a --top list and an --all list. The merge values each graph
+// again and refuses the part.
+struct edited_value {
+  const char* name;
+  const char* program;
+  const char* args; // of the parts
+};
+
+class EditedValues : public Scratch, public testing::WithParamInterface<edited_value> {};
+
+TEST_P(EditedValues, AreRefused) {
+  const edited_value& c = GetParam();
+  const std::string path = program_path(c.program);
+  std::string files;
+  bool edited = false;
+  for (int i = 0; i < 2; i++) {
+    program_result part =
+        run_program(path, "", std::string(c.args) + " --part " + std::to_string(i) + "/2");
+    ASSERT_EQ(part.status, 0) << part.err;
+    std::string text;
+    for (const std::string& line : lines_of(part.out)) {
+      // A task line "t INDEX COUNT f PP G6 ..." or "t INDEX COUNT a SIZE PP G6 ...": the first
+      // graph's value, where there is one.
+      std::vector<std::string> words;
+      std::istringstream in(*unsealed(line));
+      for (std::string word; in >> word;) words.push_back(word);
+      std::size_t at = 0;
+      if (words.size() > 5 && words[0] == "t")
+        at = words[3] == "f" ? 4 : words[3] == "a" && words[4] != "0" ? 5 : 0;
+      if (!edited && at) {
+        words[at] = std::to_string(std::stoull(words[at]) + 1);
+        edited = true;
+      }
+      std::string plain;
+      for (const std::string& word : words) plain += (plain.empty() ? "" : " ") + word;
+      text += sealed(plain);
+    }
+    const std::string file = dir + "part" + std::to_string(i);
+    std::ofstream(file, std::ios::binary) << text;
+    files += " " + file;
+  }
+  ASSERT_TRUE(edited) << "no graph in the parts of " << c.args;
+  program_result r = run_program(path, "", "--merge" + files);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(one_line(r.err), "");
+  EXPECT_NE(r.err.find("is not what the search wrote"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, EditedValues,
+    testing::Values(edited_value{"found", "ordersearch", "5 --ties"},
+                    edited_value{"top", "allsearch", "12 --top 3"},
+                    edited_value{"all", "longsearch", "11 --all --threshold 30000"},
+                    edited_value{"all_of_supergraphs", "allsearch", "9 --all --threshold 90%"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MergeInput, APartWithMoreLinesThanTasksIsRefusedUnread) {
   std::string text = slurp(dir + "p1");
