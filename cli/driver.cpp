@@ -21,6 +21,7 @@
 #include "output.h"
 #include "packing.h"
 #include "plain.h"
+#include "plan.h"
 #include "program.h"
 #include "results.h"
 #include "runner.h"
@@ -136,6 +137,16 @@ int run_whole(const program_description& program, search_settings settings, run_
   return finish_listing(run, best, tied);
 }
 
+// The run's tasks for --estimate: from --plan (written first where it is not there yet), or
+// listed.
+std::vector<search_task> tasks_to_estimate(const program_description& program,
+                                           const search_settings& settings, const run_state& run) {
+  const search_engine& engine = engine_of(program, run.options);
+  const auto listed = [&] { return task_list(engine, settings, threads_asked(run.options)); };
+  if (run.options.plan.empty()) return listed();
+  return planned_tasks(run.options.plan, header_of(program, run, 0), listed);
+}
+
 // The command line as a shell takes it back, with n as its first argument where it came on
 // standard input: run again, the command finds no n there.
 std::string command_of(int argc, char** argv, const run_options& options, int n) {
@@ -185,7 +196,7 @@ int run(int argc, char** argv, const program_description& program) {
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
     const estimate e = estimate_run(
-        engine, settings, [&] { return task_list(engine, settings, threads_asked(options)); },
+        engine, settings, [&] { return tasks_to_estimate(program, settings, run); },
         options.estimate_time.value_or(estimate_budget));
     const double per_part = options.part_time.value_or(default_part_time);
     const int threads = threads_asked(options);

@@ -15,6 +15,7 @@
 #include "lines.h"
 #include "packing.h"
 #include "part_file.h"
+#include "plan.h"
 #include "program.h"
 #include "results.h"
 #include "run_state.h"
@@ -84,7 +85,11 @@ part_file read_part(const std::string& path) {
   if (lines.empty() || !read.complete) damaged("it does not end with a complete line");
   std::optional<std::string> head = unsealed(lines[0]);
   std::optional<part_header> header = head ? parse_header(*head) : std::nullopt;
-  if (!header || !header->part)
+  if (head && earlier_format(*head))
+    exit_with(exit_usage, "the part result " + path +
+                              " was written by release 1.8.0 or earlier, in a format this "
+                              "release does not read: merge it with the build that wrote it");
+  if (!header || !header->part || header->plan)
     exit_with(exit_usage, path + " is not a part result (written by --part)");
   part_file p;
   p.header = *header;
@@ -184,10 +189,14 @@ void check_parts(const std::vector<part_file>& parts, const part_header& header)
 
 // The run's tasks, refused unless the header names as many: the task list is a function of the
 // program and n, so a header whose count differs was not written for that n by this build.
+// With --plan the tasks come from the plan, which must be the parts' run's.
 std::vector<search_task> tasks_of_header(const program_description& program,
                                          const part_header& header, const run_options& listing) {
+  const auto listed = [&] {
+    return task_list(engine_of(program, listing), settings_of(program, listing, header.n));
+  };
   std::vector<search_task> tasks =
-      task_list(engine_of(program, listing), settings_of(program, listing, header.n));
+      listing.plan.empty() ? listed() : planned_tasks(listing.plan, header, listed);
   if (tasks.size() != header.tasks)
     exit_with(exit_usage, "the part results name " + std::to_string(header.tasks) +
                               " tasks, but this build cuts " + program.name + " n = " +

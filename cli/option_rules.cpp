@@ -54,10 +54,10 @@ bool breaks(const option_rule& rule, const std::vector<given_option>& given,
 // In the order they are checked: the first broken one is the complaint.
 const std::vector<option_rule> common_rules = {
     excludes("--merge", {"N"}, "--merge takes n from the part results, not as an argument"),
-    excludes_roles("--merge", {option_role::search, option_role::run}, {},
+    excludes_roles("--merge", {option_role::search, option_role::run}, {"--plan"},
                    "--merge does not search: besides the files it takes only --format, "
-                   "--quiet-header and --json (the search's options come from the part results), "
-                   "not "),
+                   "--quiet-header, --json and --plan (the search's options come from the part "
+                   "results), not "),
     excludes("--json", {"--part"},
              "--json gives the answer of a whole run: a part writes its part result; give --json "
              "to --merge"),
@@ -65,7 +65,7 @@ const std::vector<option_rule> common_rules = {
              "--json gives the graphs in graph6 inside the document: it takes no --format or "
              "--quiet-header"),
     excludes_roles("--estimate", {option_role::run},
-                   {"--threads", "--estimate-time", "--part-time"},
+                   {"--threads", "--estimate-time", "--part-time", "--plan"},
                    "--estimate runs a sample in one thread: it takes no "),
     needs("--part-time", {"--estimate"}, "--part-time goes with --estimate"),
     needs("--estimate-time", {"--estimate"}, "--estimate-time goes with --estimate"),

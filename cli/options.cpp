@@ -154,6 +154,11 @@ const std::vector<option_row> common_rows = {
              "record finished tasks in FILE; a run started again with it goes on from there (one "
              "stopped by SIGINT or SIGTERM prints the command that does)",
              &run_options::checkpoint, "run.checkpoint"),
+    file_row("--plan",
+             "take the run's tasks from FILE, written by an earlier run of the same program, "
+             "build, n and search options (every part of a cluster run, --merge and --estimate "
+             "read it); where FILE does not exist yet, list the tasks and write it first",
+             &run_options::plan, "run.plan"),
     flag_row("--checkpoint-repair",
              "with --checkpoint: drop the damaged lines of the checkpoint instead of refusing it "
              "(their tasks run again)",

@@ -35,5 +35,6 @@ bool lists_classes(const run_options& options) {
 }
 
 bool uses_tasks(const run_options& options) {
-  return options.threads || options.part || !options.checkpoint.empty() || options.progress;
+  return options.threads || options.part || !options.checkpoint.empty() || options.progress ||
+         !options.plan.empty();
 }

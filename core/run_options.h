@@ -39,6 +39,7 @@ struct run_options {
   std::optional<std::pair<int, int>> part; // run part I of M and write its part result
   std::vector<std::string> merge;          // part results to merge
   std::string checkpoint;                  // file that records finished tasks
+  std::string plan;                        // file of the run's tasks, read or written
   bool checkpoint_repair = false;          // drop damaged lines of the checkpoint
   bool reference = false;                  // run the straightforward search
   bool reuse = true;                       // plainsearch: reuse counts of isomorphic subtrees
@@ -98,5 +99,5 @@ std::string resolve_threshold(run_options& options, long long cycle);
 // Whether the run lists classes (--all or --top) instead of stopping at a winner.
 bool lists_classes(const run_options& options);
 
-// Whether the run goes through tasks: threads, parts, checkpoints or progress.
+// Whether the run goes through tasks: threads, parts, checkpoints, plans or progress.
 bool uses_tasks(const run_options& options);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "exits.h"
+#include "plan.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ int open_or_create(const std::string& path, bool& created) {
   }
 }
 
-// Starts the file afresh with the header; a file this run created is removed if that fails.
-void write_header(const checkpoint_file& file, const std::string& header, bool created) {
-  if (::ftruncate(file.fd, 0) == 0 && write_all(file.fd, sealed(header)) && ::fsync(file.fd) == 0)
-    return;
+// Starts the file afresh with its opening (header and plan), in one write and one sync; a file
+// this run created is removed if that fails.
+void write_opening(const checkpoint_file& file, const std::string& opening, bool created) {
+  if (::ftruncate(file.fd, 0) == 0 && write_all(file.fd, opening) && ::fsync(file.fd) == 0) return;
   int error = errno;
   // Leave the path as it was found: absent, or empty.
   if (created) {
@@ -132,27 +133,47 @@ void claim(const checkpoint_file& file) {
                                 " goes to; give the checkpoint a file of its own");
 }
 
+// The header and the start of the header line of the run, for `tasks` tasks.
+std::string header_for(const checkpoint_run& run, std::size_t tasks) {
+  part_header header = run.header;
+  header.tasks = tasks;
+  return header_text(header);
+}
+
 // One line without its end is a new checkpoint whose header a crash cut off only if it is the
-// start of this run's header; anything else is some other file, left as it is.
-void check_cut_header(const std::string& path, const std::string& header, const std::string& line) {
-  if (sealed(header).compare(0, line.size(), line) == 0) return;
+// start of this run's header (whatever its task count); anything else is some other file, left
+// as it is.
+void check_cut_header(const std::string& path, const checkpoint_run& run, const std::string& line) {
+  const std::string header = header_for(run, 0);
+  const std::string identity = header.substr(0, header.rfind(" tasks=") + 7);
+  const std::size_t common = std::min(line.size(), identity.size());
+  if (line.compare(0, common, identity, 0, common) == 0) return;
   const std::string format = header.substr(0, header.find(" program="));
   if (line.compare(0, format.size(), format) == 0)
     exit_with(exit_usage, "the checkpoint " + path +
                               " holds the start of the header of another run (program, n, "
-                              "options or task split differ), cut off: start a new checkpoint");
+                              "options or build differ), cut off: start a new checkpoint");
   exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
 }
 
-void check_header(const std::string& path, const std::string& header, const std::string& line) {
+// The task count of the checkpoint's header, refused unless it is this run's.
+std::size_t check_header(const std::string& path, const checkpoint_run& run,
+                         const std::string& line) {
   std::optional<std::string> first = unsealed(line);
-  if (!first || !parse_header(*first))
-    exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
-  if (*first != header)
+  if (earlier_format(line))
     exit_with(exit_usage, "the checkpoint " + path +
-                              " belongs to another run (program, n, options or task split "
+                              " was written by release 1.8.0 or earlier, in a format this release "
+                              "does not read: start a new checkpoint (or finish it with that "
+                              "release)");
+  std::optional<part_header> header = first ? parse_header(*first) : std::nullopt;
+  if (!header || header->plan)
+    exit_with(exit_usage, "the checkpoint " + path + " is not a checkpoint of these programs");
+  if (*first != header_for(run, header->tasks))
+    exit_with(exit_usage, "the checkpoint " + path +
+                              " belongs to another run (program, n, options or build "
                               "differ): it holds \"" +
                               *first + "\"");
+  return header->tasks;
 }
 
 // A task line that reads back.
@@ -162,12 +183,12 @@ struct record {
   task_result result;
 };
 
-// The task lines that read back; the numbers of those that do not go to `damaged`, but for a
-// last line, which a crash cut off while it was written.
-std::vector<record> read_records(const file_lines& read, bool all, int n, std::size_t tasks,
-                                 std::vector<std::size_t>& damaged) {
+// The task lines from lines[first] on that read back; the numbers of those that do not go to
+// `damaged`, but for a last line, which a crash cut off while it was written.
+std::vector<record> read_records(const file_lines& read, std::size_t first, bool all, int n,
+                                 std::size_t tasks, std::vector<std::size_t>& damaged) {
   std::vector<record> records;
-  for (std::size_t i = 1; i < read.lines.size(); i++) {
+  for (std::size_t i = first; i < read.lines.size(); i++) {
     std::optional<std::string> text = unsealed(read.lines[i]);
     std::uint64_t index = 0;
     task_result r;
@@ -185,7 +206,7 @@ std::vector<record> read_records(const file_lines& read, bool all, int n, std::s
 
 // The tasks to keep: a task recorded twice alike keeps its first line, one recorded with
 // different contents none (which count is right is unknown, so the task runs again: its lines
-// go to `damaged`). Returns the lines to keep, the header first.
+// go to `damaged`). Returns the lines to keep, after the opening.
 std::vector<std::string> keep_records(const file_lines& read, std::vector<record>& records,
                                       std::vector<std::optional<task_result>>& results,
                                       std::vector<std::size_t>& damaged) {
@@ -198,7 +219,7 @@ std::vector<std::string> keep_records(const file_lines& read, std::vector<record
     else if (at != conflicting && read.lines[at] != read.lines[rec.line])
       at = conflicting;
   }
-  std::vector<std::string> kept{read.lines[0]};
+  std::vector<std::string> kept;
   for (record& rec : records) {
     const std::size_t at = first_line[rec.index];
     if (at == rec.line) {
@@ -225,9 +246,49 @@ void refuse_damage(const std::string& path, std::vector<std::size_t> damaged) {
 
 } // namespace
 
-checkpoint_file open_checkpoint(const std::string& path, const std::string& header, bool all, int n,
-                                bool repair, std::vector<std::optional<task_result>>& results) {
-  checkpoint_file file;
+namespace {
+
+// A new checkpoint: the run's tasks listed, the header and the plan written.
+opened_checkpoint start_afresh(opened_checkpoint opened, const checkpoint_run& run, bool created) {
+  opened.tasks = run.list_tasks();
+  opened.listed = true;
+  opened.results.assign(opened.tasks.size(), std::nullopt);
+  write_opening(opened.file,
+                sealed(header_for(run, opened.tasks.size())) + plan_lines(opened.tasks), created);
+  return opened;
+}
+
+// The checkpoint's plan: lines 2 to tasks + 1. Returns where the task lines begin, or 0 where
+// the opening was cut off before any task line was written (the checkpoint is then new).
+std::size_t read_opening(const std::string& path, const file_lines& read, std::size_t tasks,
+                         const checkpoint_run& run, opened_checkpoint& opened,
+                         std::vector<std::string>& plan) {
+  const std::size_t bad = read_plan(read.lines, 1, tasks, run.header.n, opened.tasks);
+  if (bad > read.lines.size()) {
+    plan.assign(read.lines.begin() + 1, read.lines.begin() + 1 + static_cast<long>(tasks));
+    return tasks + 1;
+  }
+  // The opening is written in one write and synced before any task line: a plan that ends the
+  // file, cut off, is one whose writing a crash ended.
+  if (bad + 1 >= read.lines.size() && (bad == read.lines.size() || !read.complete)) return 0;
+  if (!run.repair)
+    exit_with(exit_usage, "the checkpoint " + path + " has a damaged plan at line " +
+                              std::to_string(bad + 1) +
+                              "; run again with --checkpoint-repair to list the tasks again, or "
+                              "start a new checkpoint");
+  opened.tasks = run.list_tasks();
+  opened.listed = true;
+  const std::string lines = plan_lines(opened.tasks);
+  for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+    plan.push_back(lines.substr(at, end - at));
+  return tasks + 1;
+}
+
+} // namespace
+
+opened_checkpoint open_checkpoint(const std::string& path, const checkpoint_run& run) {
+  opened_checkpoint opened;
+  checkpoint_file& file = opened.file;
   file.path = path;
   bool created = false;
   file.fd = open_or_create(path, created);
@@ -236,17 +297,23 @@ checkpoint_file open_checkpoint(const std::string& path, const std::string& head
   if (!read.problem.empty())
     exit_with(exit_failure, "cannot read the checkpoint " + path + ": " + read.problem);
   const bool cut_header = read.lines.size() == 1 && !read.complete;
-  if (cut_header) check_cut_header(path, header, read.lines[0]);
+  if (cut_header) check_cut_header(path, run, read.lines[0]);
   // Empty, or this run's header cut off while it was written: a new checkpoint.
-  if (read.lines.empty() || cut_header) {
-    write_header(file, header, created);
-    return file;
-  }
-  check_header(path, header, read.lines[0]);
+  if (read.lines.empty() || cut_header) return start_afresh(std::move(opened), run, created);
+  const std::size_t tasks = check_header(path, run, read.lines[0]);
+  std::vector<std::string> plan;
+  const std::size_t first = read_opening(path, read, tasks, run, opened, plan);
+  if (first == 0) return start_afresh(std::move(opened), run, created);
+  opened.results.assign(opened.tasks.size(), std::nullopt);
   std::vector<std::size_t> damaged; // line numbers
-  std::vector<record> records = read_records(read, all, n, results.size(), damaged);
-  const std::vector<std::string> kept = keep_records(read, records, results, damaged);
-  if (!damaged.empty() && !repair) refuse_damage(path, damaged);
-  if (kept.size() < read.lines.size()) rewrite(file, kept);
-  return file;
+  std::vector<record> records =
+      read_records(read, first, run.all, run.header.n, opened.results.size(), damaged);
+  std::vector<std::string> kept = keep_records(read, records, opened.results, damaged);
+  if (!damaged.empty() && !run.repair) refuse_damage(path, damaged);
+  if (kept.size() + first < read.lines.size() || opened.listed) {
+    kept.insert(kept.begin(), plan.begin(), plan.end());
+    kept.insert(kept.begin(), read.lines[0]);
+    rewrite(file, kept);
+  }
+  return opened;
 }

@@ -13,8 +13,10 @@
 
 namespace {
 
+// Version 2 (release 1.9.0): a checkpoint holds its plan after its header; version 1 held none.
 constexpr const char* format_name = "earsearch-tasks";
-constexpr const char* format_version = "1";
+constexpr const char* plan_format_name = "earsearch-plan";
+constexpr const char* format_version = "2";
 
 // Lines of task files end with " #" and a 64-bit FNV-1a hash of the text before it, so that a
 // damaged or cut-off line is recognised.
@@ -41,8 +43,9 @@ bool read_graph(const std::string& text, int n, std::vector<mask>& rows) {
 } // namespace
 
 std::string header_text(const part_header& h) {
-  std::string text = std::string(format_name) + " " + format_version + " program=" + h.program +
-                     " version=" + h.version + " commit=" + h.commit + " n=" + std::to_string(h.n);
+  std::string text = std::string(h.plan ? plan_format_name : format_name) + " " + format_version +
+                     " program=" + h.program + " version=" + h.version + " commit=" + h.commit +
+                     " n=" + std::to_string(h.n);
   for (const auto& [name, value] : h.key) text += " " + name + "=" + value;
   text += " tasks=" + std::to_string(h.tasks);
   if (h.part)
@@ -53,9 +56,11 @@ std::string header_text(const part_header& h) {
 std::optional<part_header> parse_header(const std::string& text) {
   std::istringstream fields(text);
   std::string name, version, word;
-  if (!(fields >> name >> version) || name != format_name || version != format_version)
+  if (!(fields >> name >> version) || (name != format_name && name != plan_format_name) ||
+      version != format_version)
     return std::nullopt;
   part_header h;
+  h.plan = name == plan_format_name;
   bool has_n = false, has_tasks = false;
   while (fields >> word) {
     std::size_t eq = word.find('=');
@@ -89,6 +94,50 @@ std::optional<part_header> parse_header(const std::string& text) {
   }
   if (!has_n || !has_tasks) return std::nullopt;
   return h;
+}
+
+bool earlier_format(const std::string& line) {
+  return line.rfind(std::string(format_name) + " 1 ", 0) == 0;
+}
+
+std::string plan_line(const search_task& task) {
+  std::string text = "p " + std::to_string(task.cycle) + " ";
+  if (task.ears.empty()) text += "-";
+  for (std::size_t i = 0; i < task.ears.size(); i++) {
+    const ear_step& e = task.ears[i];
+    text += (i ? "," : "") + std::to_string(e.s) + "." + std::to_string(e.j) + "." +
+            std::to_string(e.k);
+  }
+  return text + " " + decimal(task.before.graphs) + " " + decimal(task.before.cut);
+}
+
+bool parse_plan_line(const std::string& line, int n, search_task& task) {
+  std::istringstream in(line);
+  std::string tag, ears, graphs, cut, extra;
+  int cycle = 0;
+  if (!(in >> tag >> cycle >> ears >> graphs >> cut) || in >> extra || tag != "p" || cycle < 3 ||
+      cycle > n)
+    return false;
+  task = search_task{cycle, {}};
+  int vertices = cycle;
+  if (ears != "-") {
+    std::istringstream steps(ears);
+    for (std::string step; std::getline(steps, step, ',');) {
+      int s = 0, j = 0, k = 0;
+      char dot1 = 0, dot2 = 0, rest = 0;
+      std::istringstream parts(step);
+      if (!(parts >> s >> dot1 >> j >> dot2 >> k) || parts >> rest || dot1 != '.' || dot2 != '.' ||
+          s < 1 || j < 0 || k < 0 || j >= vertices || k >= vertices || vertices + s > n)
+        return false;
+      task.ears.push_back(ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
+                                   static_cast<std::int8_t>(k)});
+      vertices += s;
+    }
+  }
+  std::optional<u128> g = parse_decimal(graphs), c = parse_decimal(cut);
+  if (!g || !c) return false;
+  task.before = search_counts{*g, *c};
+  return true;
 }
 
 std::string key_value(const part_header& header, const std::string& name) {

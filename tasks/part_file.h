@@ -1,5 +1,6 @@
-// The text format of part results and checkpoints: a header line naming the run, then one line
-// per finished task, each line sealed with a hash so that a damaged or cut-off line is known.
+// The text format of part results, checkpoints and plans: a header line naming the run, then one
+// line per task (a plan's: the task; a result's: what it found), each line sealed with a hash so
+// that a damaged or cut-off line is known.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "contract.h"
 
 // What a file of task lines belongs to.
 struct part_header {
@@ -20,14 +22,24 @@ struct part_header {
   std::vector<std::pair<std::string, std::string>> key;
   std::size_t tasks = 0;
   std::optional<std::pair<int, int>> part; // I and M of a part result
+  bool plan = false;                       // the header of a plan, not of task results
 };
 
-// "earsearch-tasks 1 program=ordersearch version=1.0.0 commit=0123456789ab n=12 ties=0
-// threshold=92928 all=0 top=0 tasks=486 part=1/4"
+// "earsearch-tasks 2 program=ordersearch version=1.0.0 commit=0123456789ab n=12 ties=0
+// threshold=92928 all=0 top=0 tasks=486 part=1/4"; a plan's opens "earsearch-plan 2".
 std::string header_text(const part_header& header);
 
 // The header a line holds, if it is one of this format.
 std::optional<part_header> parse_header(const std::string& text);
+
+// Whether a line is the header of a file of task lines in the format of release 1.8.0 or earlier,
+// which held no plan: such a file is refused, never read as this format.
+bool earlier_format(const std::string& line);
+
+// One task of a plan as a line, "p CYCLE EARS GRAPHS CUT" (EARS "-" or "s.j.k,s.j.k,...", GRAPHS
+// and CUT what the walk that listed it counted before it), and back.
+std::string plan_line(const search_task& task);
+bool parse_plan_line(const std::string& line, int n, search_task& task);
 
 // The value of a search option in the header's key, or "" when it has none.
 std::string key_value(const part_header& header, const std::string& name);

@@ -36,6 +36,7 @@
 #include "json_answer.h"
 #include "lines.h"
 #include "output.h"
+#include "plan.h"
 #include "program.h"
 #include "progress.h"
 #include "results.h"
@@ -408,20 +409,45 @@ void check_part_count(const program_description& program, const run_state& run, 
                                          std::to_string(tasks) + " for " + named + " (see --help)");
 }
 
-// The checkpoint opened, the tasks it records taken into `results`; with a checkpoint, only now
-// that it is checked is anything written (without one, the first line came before the tasks
-// were listed).
-checkpoint_file resume_from_checkpoint(const run_state& run, const std::string& header,
-                                       std::vector<std::optional<task_result>>& results) {
+// The run's tasks and what its checkpoint records of them: from the checkpoint's plan, from
+// --plan, or listed now (then `splits` gets what the listing split). With a checkpoint, only now
+// that it is checked is anything written (without one, the first line came before the tasks were
+// listed).
+struct task_source {
+  std::vector<search_task> tasks;
+  std::vector<std::optional<task_result>> results;
+  checkpoint_file checkpoint;
+};
+task_source tasks_of_run(const program_description& program, const search_settings& settings,
+                         run_state& run, split_graphs& splits) {
   const run_options& options = run.options;
-  if (options.checkpoint.empty()) return {};
-  checkpoint_file checkpoint = open_checkpoint(options.checkpoint, header, lists_classes(options),
-                                               run.n, options.checkpoint_repair, results);
+  const search_engine& engine = engine_of(program, options);
+  auto list = [&] {
+    const auto listed = [&] {
+      return task_list(engine, settings, threads_asked(options), &splits);
+    };
+    std::vector<search_task> tasks =
+        options.plan.empty() ? listed()
+                             : planned_tasks(options.plan, header_of(program, run, 0), listed);
+    check_part_count(program, run, tasks.size());
+    return tasks;
+  };
+  task_source source;
+  if (options.checkpoint.empty()) {
+    source.tasks = list();
+    source.results.assign(source.tasks.size(), std::nullopt);
+    return source;
+  }
+  opened_checkpoint opened = open_checkpoint(
+      options.checkpoint, checkpoint_run{header_of(program, run, 0), list, lists_classes(options),
+                                         options.checkpoint_repair});
+  if (!opened.listed) check_part_count(program, run, opened.tasks.size());
+  source = {std::move(opened.tasks), std::move(opened.results), opened.file};
   if (!options.part) {
     write_fixed_line(first_line(run.cyclepp), options);
     flush_out();
   }
-  return checkpoint;
+  return source;
 }
 
 // The workers on their threads while this one writes, until every worker has stopped.
@@ -503,12 +529,12 @@ int run_tasks(const program_description& program, const search_settings& setting
   if (engine.prepare) engine.prepare(settings);
   const int asked = threads_asked(options);
   split_graphs splits;
-  const std::vector<search_task> tasks = task_list(engine, settings, asked, &splits);
+  task_source source = tasks_of_run(program, settings, run, splits);
+  const std::vector<search_task>& tasks = source.tasks;
+  std::vector<std::optional<task_result>>& results = source.results;
+  checkpoint_file& checkpoint = source.checkpoint;
   run.listed = listed_counts(tasks);
-  check_part_count(program, run, tasks.size());
-  std::vector<std::optional<task_result>> results(tasks.size());
   const std::string header = header_text(header_of(program, run, tasks.size()));
-  checkpoint_file checkpoint = resume_from_checkpoint(run, header, results);
 
   const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
   shared_run shared{engine, settings, options, run.n,  program.top_over_supergraphs,

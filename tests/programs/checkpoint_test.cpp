@@ -17,6 +17,12 @@
 
 namespace {
 
+// Where a checkpoint's task lines begin: after its header and its plan, a line per task.
+std::size_t first_task_line(const std::vector<std::string>& lines) {
+  const std::string& header = lines.at(0);
+  return 1 + std::stoul(header.substr(header.find(" tasks=") + 7));
+}
+
 namespace fs = std::filesystem;
 
 using CheckpointPaths = Scratch;
@@ -123,14 +129,17 @@ TEST_F(CheckpointPaths, DamageInTheMiddleIsRefusedThenRepairedOnRequest) {
   const std::string path = dir + "damaged";
   program_result plain = run_program(ordersearch, "", "11");
   ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
-  std::string text = slurp(path);
-  std::size_t third = text.find('\n', text.find('\n', text.find('\n') + 1) + 1);
-  text[third + 3] ^= 1; // line 4
+  std::vector<std::string> lines = lines_of(slurp(path));
+  const std::size_t third = first_task_line(lines) + 2; // the third task line
+  lines[third][3] ^= 1;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
   std::ofstream(path, std::ios::binary) << text;
   program_result refused = run_program(ordersearch, "", "11 --checkpoint " + path);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("damaged at line 4"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("damaged at line " + std::to_string(third + 1)), std::string::npos)
+      << refused.err;
   EXPECT_NE(refused.err.find("--checkpoint-repair"), std::string::npos) << refused.err;
   EXPECT_EQ(slurp(path), text);
   program_result repaired =
@@ -173,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "not a checkpoint"},
                     foreign_file{"one_byte", "x", "not a checkpoint"},
                     foreign_file{"header_of_another_program_cut_off",
-                                 "earsearch-tasks 1 program=longsearch version=", "another run"}),
+                                 "earsearch-tasks 2 program=longsearch version=", "another run"},
+                    foreign_file{"checkpoint_of_release_1_8",
+                                 "earsearch-tasks 1 program=ordersearch version=1.8.0 "
+                                 "commit=f9b8e3a0b1c2 n=9 ties=0 threshold=2816 all=0 top=0 "
+                                 "tasks=88 #0000000000000000\nt 0 1 - #0000000000000000\n",
+                                 "release 1.8.0 or earlier"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A header cut off while it was written, anywhere up to its newline, starts the run afresh.
@@ -205,16 +219,20 @@ TEST_P(RepeatedTasks, WithDifferentCountsAreRunAgain) {
   program_result plain = run_program(ordersearch, "", "11");
   ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
   std::vector<std::string> lines = lines_of(slurp(path));
-  ASSERT_GE(lines.size(), 4U);
-  // Line 3, "t I COUNT ...", with its count one more, sealed again.
-  const std::string text = *unsealed(lines[2]);
+  const std::size_t second = first_task_line(lines) + 1;
+  ASSERT_GE(lines.size(), second + 2);
+  // The second task line, "t I COUNT ...", with its count one more, sealed again.
+  const std::string text = *unsealed(lines[second]);
   const std::size_t from = text.find(' ', 2) + 1, to = text.find(' ', from);
   std::string other =
       sealed(text.substr(0, from) + std::to_string(std::stoull(text.substr(from, to - from)) + 1) +
              text.substr(to));
   other.pop_back();
   const int where = GetParam().where;
-  lines.insert(where == 0 ? lines.end() : lines.begin() + (where < 0 ? 2 : 3), other);
+  lines.insert(where == 0
+                   ? lines.end()
+                   : lines.begin() + static_cast<std::ptrdiff_t>(second) + (where < 0 ? 0 : 1),
+               other);
   std::string damaged;
   for (const std::string& line : lines) damaged += line + "\n";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
@@ -222,7 +240,8 @@ TEST_P(RepeatedTasks, WithDifferentCountsAreRunAgain) {
   program_result refused = run_program(ordersearch, "", "11 --checkpoint " + path);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("damaged at line 3"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("damaged at line " + std::to_string(second + 1)), std::string::npos)
+      << refused.err;
   EXPECT_EQ(slurp(path), damaged);
   program_result repaired =
       run_program(ordersearch, "", "11 --checkpoint " + path + " --checkpoint-repair");
@@ -247,7 +266,8 @@ TEST_F(CheckpointPaths, AnEqualRepeatAtTheEndIsDropped) {
   ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
   const std::string text = slurp(path);
   const std::vector<std::string> lines = lines_of(text);
-  std::ofstream(path, std::ios::binary | std::ios::app) << lines[2] << "\n";
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      << lines[first_task_line(lines) + 1] << "\n";
   program_result r = run_program(ordersearch, "", "11 --checkpoint " + path);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, plain.out);
@@ -258,7 +278,7 @@ TEST_F(CheckpointPaths, AnEqualRepeatAtTheEndIsDropped) {
 // is kept, the repeat dropped, without --checkpoint-repair.
 struct equal_repeat {
   const char* name;
-  std::size_t at; // the line index the copy of line 3 (index 2) is put at
+  std::size_t at; // after the first task line, where its copy is put
 };
 
 class EqualRepeats : public Scratch, public testing::WithParamInterface<equal_repeat> {};
@@ -269,8 +289,9 @@ TEST_P(EqualRepeats, KeepTheFirstCopy) {
   ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
   const std::string text = slurp(path);
   std::vector<std::string> lines = lines_of(text);
-  ASSERT_GT(lines.size(), GetParam().at + 1);
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(GetParam().at), lines[2]);
+  const std::size_t first = first_task_line(lines);
+  ASSERT_GT(lines.size(), first + GetParam().at + 1);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first + GetParam().at), lines[first]);
   std::string repeated;
   for (const std::string& line : lines) repeated += line + "\n";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << repeated;
@@ -282,8 +303,8 @@ TEST_P(EqualRepeats, KeepTheFirstCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, EqualRepeats,
-                         testing::Values(equal_repeat{"just_after_the_first", 3},
-                                         equal_repeat{"further_on", 6}),
+                         testing::Values(equal_repeat{"just_after_the_first", 1},
+                                         equal_repeat{"further_on", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A checkpoint that standard output or standard error goes to (appended, so the shell keeps
@@ -302,7 +323,8 @@ TEST_P(StreamFiles, AreRefusedAndKeepTheirRecords) {
   program_result plain = run_program(ordersearch, "", "11");
   ASSERT_EQ(run_program(ordersearch, "", "11 --checkpoint " + path).status, 0);
   const std::vector<std::string> lines = lines_of(slurp(path));
-  const std::string start = lines[0] + "\n" + lines[1] + "\n"; // a run stopped early
+  std::string start; // a run stopped early: the opening and a task line
+  for (std::size_t i = 0; i <= first_task_line(lines); i++) start += lines[i] + "\n";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << start;
   program_result r = run_shell(ordersearch + " 11 --progress --checkpoint " + path + " " +
                                GetParam().redirect + " " + path);

@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
 // keeps its time all the same: --estimate ends and says how coarse it is, and --progress ends
-// its estimate, then says in one line that no worker can start. Root is not held to that limit,
+// its estimate, then runs the tasks on the one thread it has, to the end. Root is not held to
+// that limit,
 // so a test run as root runs the program as nobody. The timeout only catches a run that goes on
 // for minutes, as these did without the timer. (The sanitizers start threads of their own.)
 struct no_thread_case {
@@ -189,11 +190,11 @@ TEST_P(NoTimerThread, StillKeepsTheTime) {
   EXPECT_NE(lines.back().find(c.said), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LargeRuns, NoTimerThread,
-    testing::Values(no_thread_case{"estimate", "30 --estimate --estimate-time 2s", 0,
-                                   "too coarse to plan by"},
-                    no_thread_case{"progress", "30 --progress", 1, "cannot start a thread"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LargeRuns, NoTimerThread,
+                         testing::Values(no_thread_case{"estimate",
+                                                        "30 --estimate --estimate-time 2s", 0,
+                                                        "too coarse to plan by"},
+                                         no_thread_case{"progress", "16 --progress", 0, "done in"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

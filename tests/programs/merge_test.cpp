@@ -69,8 +69,10 @@ TEST_P(ForgedHeaders, AreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, ForgedHeaders,
-    testing::Values(forgery{"other_format_version", "earsearch-tasks 1", "earsearch-tasks 2",
+    testing::Values(forgery{"other_format_version", "earsearch-tasks 2", "earsearch-tasks 3",
                             "not a part result"},
+                    forgery{"format_of_release_1_8", "earsearch-tasks 2", "earsearch-tasks 1",
+                            "release 1.8.0 or earlier"},
                     forgery{"other_release", "version=", "version=0.", "merge them with the build"},
                     forgery{"other_commit", "commit=", "commit=f", "merge them with the build"},
                     forgery{"task_count_not_a_number", "tasks=", "tasks=abc", "not a part result"},

@@ -39,7 +39,7 @@ void expect_same(const part_header& a, const part_header& b) {
 TEST(Header, ReadsBackWithAPart) {
   part_header h = ordersearch_header();
   std::string text = header_text(h);
-  EXPECT_EQ(text, "earsearch-tasks 1 program=ordersearch version=1.0.0 commit=0123456789ab n=12 "
+  EXPECT_EQ(text, "earsearch-tasks 2 program=ordersearch version=1.0.0 commit=0123456789ab n=12 "
                   "ties=0 threshold=92928 all=0 tasks=6442 part=1/4");
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
@@ -55,7 +55,7 @@ TEST(Header, ReadsBackWithoutAPart) {
   h.n = 45;
   h.tasks = 1;
   std::string text = header_text(h);
-  EXPECT_EQ(text, "earsearch-tasks 1 program=plainsearch version=1.0.0 commit=0123456789ab n=45 "
+  EXPECT_EQ(text, "earsearch-tasks 2 program=plainsearch version=1.0.0 commit=0123456789ab n=45 "
                   "ties=1 threshold=5 all=1 tasks=1");
   std::optional<part_header> read = parse_header(text);
   ASSERT_TRUE(read.has_value());
@@ -80,16 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         refused_header{"empty", ""},
         refused_header{"other_format", "other-tasks 1 program=ordersearch n=12 tasks=4"},
         refused_header{"other_format_version",
-                       "earsearch-tasks 2 program=ordersearch n=12 tasks=4"},
+                       "earsearch-tasks 3 program=ordersearch n=12 tasks=4"},
+        // Release 1.8.0 wrote version 1, whose checkpoints held no plan.
+        refused_header{"format_of_release_1_8",
+                       "earsearch-tasks 1 program=ordersearch n=12 tasks=4"},
         refused_header{"task_line", "t 0 5 -"},
-        refused_header{"no_n", "earsearch-tasks 1 program=ordersearch tasks=4"},
-        refused_header{"no_tasks", "earsearch-tasks 1 program=ordersearch n=12"},
-        refused_header{"n_not_a_number", "earsearch-tasks 1 program=ordersearch n=x tasks=4"},
-        refused_header{"n_beyond_64", "earsearch-tasks 1 program=ordersearch n=65 tasks=4"},
+        refused_header{"no_n", "earsearch-tasks 2 program=ordersearch tasks=4"},
+        refused_header{"no_tasks", "earsearch-tasks 2 program=ordersearch n=12"},
+        refused_header{"n_not_a_number", "earsearch-tasks 2 program=ordersearch n=x tasks=4"},
+        refused_header{"n_beyond_64", "earsearch-tasks 2 program=ordersearch n=65 tasks=4"},
         refused_header{"word_without_value",
-                       "earsearch-tasks 1 program=ordersearch n=12 tasks=4 x"},
-        refused_header{"part_beyond_parts", "earsearch-tasks 1 n=12 tasks=4 part=4/4"},
-        refused_header{"part_without_slash", "earsearch-tasks 1 n=12 tasks=4 part=1"}),
+                       "earsearch-tasks 2 program=ordersearch n=12 tasks=4 x"},
+        refused_header{"part_beyond_parts", "earsearch-tasks 2 n=12 tasks=4 part=4/4"},
+        refused_header{"part_without_slash", "earsearch-tasks 2 n=12 tasks=4 part=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A graph on 12 vertices: the 10-cycle with an ear of two vertices from 0 to 5.
