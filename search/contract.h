@@ -1,5 +1,6 @@
 // The contract between the search engines and the runner that drives them: what a search is told
-// (its settings), how it is cut into tasks, and how it is stopped.
+// (its settings), how it is cut into tasks, and how it is stopped; and what the engines do alike
+// on their side of it: name an ear's step.
 #pragma once
 
 #include <atomic>
@@ -57,6 +58,13 @@ struct ear_step {
   std::int8_t s, j, k;
   bool operator==(const ear_step&) const = default;
 };
+
+// The step of an ear of s new vertices from j to k, as an engine's loops hold them (every number
+// is below 64).
+constexpr ear_step ear_step_of(int s, int j, int k) {
+  return ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
+                  static_cast<std::int8_t>(k)};
+}
 
 // A piece of a search: the subtree below the graph that the start cycle and these ears build.
 struct search_task {

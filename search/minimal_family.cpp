@@ -456,10 +456,7 @@ void grow(search_state& st, int m) {
           lay_ear_rows(st.adj, m, s, j, k, false);
           break;
         }
-        if (keep)
-          child(st, m,
-                ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
-                         static_cast<std::int8_t>(k)});
+        if (keep) child(st, m, ear_step_of(s, j, k));
         lay_ear_rows(st.adj, m, s, j, k, false);
       }
     }
@@ -540,8 +537,7 @@ void grow_cutting(search_state& st, int m, bool bounded) {
           }
           weight = size_guess(bound, rule, room - s);
         }
-        const ear_step step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
-                            static_cast<std::int8_t>(k)};
+        const ear_step step = ear_step_of(s, j, k);
         if (keep && !taken_as_task(st, completed, step, weight)) {
           if (completed) {
             if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);

@@ -59,6 +59,7 @@
 
 #include "balls.h"
 #include "bound.h"
+#include "open_ears.h"
 #include "packing.h"
 #include "paths.h"
 
@@ -610,14 +611,13 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
 // the graph after the ear when they are already known (it is live).
 void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int s, int j, int k,
            bool live, const ear_bounds* known = nullptr) {
-  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, ear_step_of(s, j, k))) return;
   lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
     const mask fresh = low_bits(next + s) & ~low_bits(next);
-    if (st.tasks) st.tasks->path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(ear_step_of(s, j, k));
     if (next + s == st.n - 1) {
       mask blocked[64];
       blocked_after_ear(*cc, blocked, j, k, next, fresh);
@@ -736,10 +736,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
 
   // Open ears: pairs k < j, not below minadd, not adjacent, with table entry + 1 < maxcycle, that
   // keep the graph minimal; kept in (j, k) order with their entries.
-  struct candidate {
-    std::int8_t j, k, entry;
-  };
-  candidate cands[64 * 63 / 2];
+  open_pair cands[64 * 63 / 2];
   int ncands = 0;
   const bool longest = st.bound == ear_bound::longest && left > 2;
   const bool count_only = left == 1 && !live;
@@ -774,9 +771,7 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
         entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
       else
         entry = layer_of(layer, k);
-      if (entry + 1 < maxcycle)
-        cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
-                                    static_cast<std::int8_t>(entry)};
+      if (entry + 1 < maxcycle) put_open_pair(cands[ncands++], j, k, entry);
     }
   }
   for (int s = 1; s <= left; s++) {

@@ -35,6 +35,7 @@
 #include "balls.h"
 #include "bound.h"
 #include "canon.h"
+#include "open_ears.h"
 #include "packing.h"
 #include "paths.h"
 #include "subtree_table.h"
@@ -126,14 +127,13 @@ void value_completed(search_state& st, bool live) {
 // it off: nothing was counted, and the caller comes back to it later.
 bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live,
            bool defer = false) {
-  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return true;
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, ear_step_of(s, j, k))) return true;
   bool counted = true;
   lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
-    if (st.tasks) st.tasks->path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(ear_step_of(s, j, k));
     counted = grow(st, next + s, maxcycle, live, defer);
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
@@ -237,10 +237,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
 
   // Open ears: ordered pairs of distinct, non-adjacent vertices at distance d with d + 1 <=
   // maxcycle, in (j, k) order with their distances.
-  struct candidate {
-    std::int8_t j, k, entry;
-  };
-  candidate cands[64 * 63];
+  open_pair cands[64 * 63];
   int ncands = 0;
   const bool count_only = left == 1 && !live;
   const mask placed = low_bits(next);
@@ -262,8 +259,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
     for (; ks; ks &= ks - 1) {
       int k = lowest(ks);
       int entry = table ? distance_or_far(*table, j, k) : layer_of(layer, k);
-      cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
-                                  static_cast<std::int8_t>(entry)};
+      put_open_pair(cands[ncands++], j, k, entry);
     }
   }
   for (int s = 1; s <= left; s++) {
