@@ -1,6 +1,6 @@
 // The contract between the search engines and the runner that drives them: what a search is told
 // (its settings), how it is cut into tasks, and how it is stopped; and what the engines do alike
-// on their side of it: name an ear's step.
+// on their side of it: name an ear's step, lay a task's graph again.
 #pragma once
 
 #include <atomic>
@@ -80,6 +80,24 @@ struct search_task {
   double weight = 0;
   bool operator==(const search_task&) const = default;
 };
+
+// Lays the graph of a task on empty rows: its start cycle, then its ears in order, calling
+// laid(step, placed) after each ear with the count of vertices placed before it (an engine that
+// keeps more of a graph than its rows builds that ear by ear). Returns the graph's vertex count.
+template <class after_ear> int lay_task_rows(mask* rows, const search_task& task, after_ear laid) {
+  lay_cycle_rows(rows, task.cycle);
+  int next = task.cycle;
+  for (ear_step e : task.ears) {
+    lay_ear_rows(rows, next, e.s, e.j, e.k, true);
+    laid(e, next);
+    next += e.s;
+  }
+  return next;
+}
+
+inline int lay_task_rows(mask* rows, const search_task& task) {
+  return lay_task_rows(rows, task, [](ear_step, int) {});
+}
 
 // Thrown out of a search whose task is called off.
 struct search_stopped {};

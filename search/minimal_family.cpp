@@ -604,21 +604,10 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   });
 }
 
-// Lays the graph of a task; returns its vertex count.
-int lay_task(search_state& st, const search_task& task) {
-  lay_cycle_rows(st.adj, task.cycle);
-  int next = task.cycle;
-  for (ear_step e : task.ears) {
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    next += e.s;
-  }
-  return next;
-}
-
 template <family kind>
 search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, kind);
-  const int next = lay_task(st, task);
+  const int next = lay_task_rows(st.adj, task);
   if (next < st.n) {
     // A graph reached by ears has passed the checks of its parent's walk.
     if (st.cutting)
@@ -644,7 +633,7 @@ std::vector<search_task> split_task(const search_settings& settings, const searc
   collector.path.before = search_counts{};
   search_state& st = fresh_state(settings, kind);
   st.tasks = &collector;
-  const int next = lay_task(st, task);
+  const int next = lay_task_rows(st.adj, task);
   // A graph with few vertices to place stays one task (see taken_as_task).
   if (next == st.n || (st.cutting && st.n - next <= whole_task_left)) return tasks;
   if (st.cutting)

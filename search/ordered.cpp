@@ -785,8 +785,8 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
   }
 }
 
-// The start cycle on 0..c-1: one class, each vertex its own bead.
-void lay_start(search_state& st, int c, cut_classes& cycle) {
+// The classes of the start cycle on 0..c-1: one class, each vertex its own bead.
+void start_classes(int c, cut_classes& cycle) {
   cycle = cut_classes{};
   cycle.count = 1;
   cycle.start[0] = 0;
@@ -795,7 +795,6 @@ void lay_start(search_state& st, int c, cut_classes& cycle) {
     cycle.ring[v + 1] = bit(v);
     cycle.where[v][0] = static_cast<std::uint8_t>(v);
   }
-  lay_cycle_rows(st.adj, c);
   cycle.ring[0] = bit(c - 1);
   cycle.ring[c + 1] = bit(0);
   for (int v = 0; v < c; v++) cycle.blocked[v] = ring_neighbours(cycle, v);
@@ -821,7 +820,8 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
     search_state& st = fresh_state(settings, bound);
     st.tasks = &collector;
     auto cycle = std::make_unique<cut_classes>();
-    lay_start(st, c, *cycle);
+    lay_cycle_rows(st.adj, c);
+    start_classes(c, *cycle);
     grow(st, cycle.get(), cycle->blocked, c, c, pii(-1, -1), true);
   });
 }
@@ -830,23 +830,23 @@ template <ear_bound bound>
 search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, bound);
   const int n = settings.n;
+  // The classes after each ear: a completed graph needs none.
   std::vector<cut_classes> classes(task.ears.size() + 1);
-  lay_start(st, task.cycle, classes[0]);
-  int next = task.cycle;
-  pii minadd(-1, -1);
-  for (std::size_t i = 0; i < task.ears.size(); i++) {
-    ear_step e = task.ears[i];
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    if (next + e.s < n)
-      add_ear(classes[i], classes[i + 1], e.j, e.k, next, low_bits(next + e.s) & ~low_bits(next));
-    next += e.s;
-    minadd = pii(e.j, e.k);
-  }
-  if (next == n)
+  start_classes(task.cycle, classes[0]);
+  std::size_t laid = 0;
+  const int next = lay_task_rows(st.adj, task, [&](ear_step e, int placed) {
+    if (placed + e.s < n)
+      add_ear(classes[laid], classes[laid + 1], e.j, e.k, placed,
+              low_bits(placed + e.s) & ~low_bits(placed));
+    laid++;
+  });
+  if (next == n) {
     value_completed(st, true);
-  else
-    grow(st, &classes[task.ears.size()], classes[task.ears.size()].blocked, next, task.cycle,
-         minadd, true);
+  } else {
+    const pii minadd =
+        task.ears.empty() ? pii(-1, -1) : pii(task.ears.back().j, task.ears.back().k);
+    grow(st, &classes[laid], classes[laid].blocked, next, task.cycle, minadd, true);
+  }
   return {st.count, 0};
 }
 

@@ -322,12 +322,7 @@ search_counts run_task(const search_settings& settings, const search_task& task,
     st.task = index;
     st.reuse_limit = settings.order_matters ? index : ~std::uint64_t{0};
   }
-  lay_cycle_rows(st.adj, task.cycle);
-  int next = task.cycle;
-  for (ear_step e : task.ears) {
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    next += e.s;
-  }
+  const int next = lay_task_rows(st.adj, task);
   if (next == settings.n)
     value_completed(st, true);
   else
