@@ -1,12 +1,14 @@
 // The contract between the search engines and the runner that drives them: what a search is told
 // (its settings), how it is cut into tasks, and how it is stopped; and what the engines do alike
-// on their side of it: name an ear's step, lay a task's graph again.
+// on their side of it: name an ear's step, lay a task's graph again, start a search's state.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "bits.h"
@@ -136,6 +138,17 @@ struct task_signal {
   std::atomic<std::uint64_t> earlier{0};
 };
 extern constinit thread_local task_signal* current_task_signal;
+
+// What every engine's search state starts a search with, on the thread that runs it: the vertex
+// count and settings, no edges, the thread's task signal, and no task collector. The engines'
+// states differ in the rest, which each one's fresh_state sets.
+template <class engine_state> void start_state(engine_state& st, const search_settings& settings) {
+  st.n = settings.n;
+  st.settings = &settings;
+  std::fill(std::begin(st.adj), std::end(st.adj), mask{0});
+  st.signal = current_task_signal;
+  st.tasks = nullptr;
+}
 
 // At every level: ends a task that is called off, and shows how far it has counted. A plain
 // store, not an increment: only this thread writes the count.

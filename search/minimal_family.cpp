@@ -565,17 +565,13 @@ win_rule cut_rule_of(const search_settings& settings) {
 
 search_state& fresh_state(const search_settings& settings, family kind) {
   search_state& st = state;
-  st.n = settings.n;
+  start_state(st, settings);
   st.kind = kind;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
   st.counts = search_counts{};
   st.cut_rule = cut_rule_of(settings);
   // Where every graph wins (a list of every graph), nothing can be cut.
   st.cutting = !settings.exhaustive && st.cut_rule.threshold >= 0;
   if (st.cutting && st.pairs.empty()) st.pairs.resize(41 * 40 * 40);
-  st.signal = current_task_signal;
-  st.tasks = nullptr;
   st.carried = search_counts{};
   return st;
 }

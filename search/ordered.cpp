@@ -804,13 +804,9 @@ thread_local search_state state;
 
 search_state& fresh_state(const search_settings& settings, ear_bound bound) {
   search_state& st = state;
-  st.n = settings.n;
+  start_state(st, settings);
   st.bound = bound;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
   st.count = 0;
-  st.signal = current_task_signal;
-  st.tasks = nullptr;
   return st;
 }
 

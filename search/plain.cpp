@@ -287,15 +287,11 @@ thread_local search_state state;
 
 search_state& fresh_state(const search_settings& settings) {
   search_state& st = state;
-  st.n = settings.n;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
+  start_state(st, settings);
   st.count = 0;
-  st.signal = current_task_signal;
   st.table = nullptr;
   st.task = 0;
   st.reuse_limit = 0;
-  st.tasks = nullptr;
   return st;
 }
 
