@@ -1,11 +1,14 @@
 // The contract between the search engines and the runner that drives them: what a search is told
-// (its settings), how it is cut into tasks, and how it is stopped.
+// (its settings), how it is cut into tasks, and how it is stopped; and what the engines do alike
+// on their side of it: name an ear's step, lay a task's graph again, start a search's state.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "bits.h"
@@ -58,6 +61,13 @@ struct ear_step {
   bool operator==(const ear_step&) const = default;
 };
 
+// The step of an ear of s new vertices from j to k, as an engine's loops hold them (every number
+// is below 64).
+constexpr ear_step ear_step_of(int s, int j, int k) {
+  return ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
+                  static_cast<std::int8_t>(k)};
+}
+
 // A piece of a search: the subtree below the graph that the start cycle and these ears build.
 struct search_task {
   int cycle;
@@ -72,6 +82,24 @@ struct search_task {
   double weight = 0;
   bool operator==(const search_task&) const = default;
 };
+
+// Lays the graph of a task on empty rows: its start cycle, then its ears in order, calling
+// laid(step, placed) after each ear with the count of vertices placed before it (an engine that
+// keeps more of a graph than its rows builds that ear by ear). Returns the graph's vertex count.
+template <class after_ear> int lay_task_rows(mask* rows, const search_task& task, after_ear laid) {
+  lay_cycle_rows(rows, task.cycle);
+  int next = task.cycle;
+  for (ear_step e : task.ears) {
+    lay_ear_rows(rows, next, e.s, e.j, e.k, true);
+    laid(e, next);
+    next += e.s;
+  }
+  return next;
+}
+
+inline int lay_task_rows(mask* rows, const search_task& task) {
+  return lay_task_rows(rows, task, [](ear_step, int) {});
+}
 
 // Thrown out of a search whose task is called off.
 struct search_stopped {};
@@ -110,6 +138,17 @@ struct task_signal {
   std::atomic<std::uint64_t> earlier{0};
 };
 extern constinit thread_local task_signal* current_task_signal;
+
+// What every engine's search state starts a search with, on the thread that runs it: the vertex
+// count and settings, no edges, the thread's task signal, and no task collector. The engines'
+// states differ in the rest, which each one's fresh_state sets.
+template <class engine_state> void start_state(engine_state& st, const search_settings& settings) {
+  st.n = settings.n;
+  st.settings = &settings;
+  std::fill(std::begin(st.adj), std::end(st.adj), mask{0});
+  st.signal = current_task_signal;
+  st.tasks = nullptr;
+}
 
 // At every level: ends a task that is called off, and shows how far it has counted. A plain
 // store, not an increment: only this thread writes the count.

@@ -456,10 +456,7 @@ void grow(search_state& st, int m) {
           lay_ear_rows(st.adj, m, s, j, k, false);
           break;
         }
-        if (keep)
-          child(st, m,
-                ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
-                         static_cast<std::int8_t>(k)});
+        if (keep) child(st, m, ear_step_of(s, j, k));
         lay_ear_rows(st.adj, m, s, j, k, false);
       }
     }
@@ -540,8 +537,7 @@ void grow_cutting(search_state& st, int m, bool bounded) {
           }
           weight = size_guess(bound, rule, room - s);
         }
-        const ear_step step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
-                            static_cast<std::int8_t>(k)};
+        const ear_step step = ear_step_of(s, j, k);
         if (keep && !taken_as_task(st, completed, step, weight)) {
           if (completed) {
             if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);
@@ -569,17 +565,13 @@ win_rule cut_rule_of(const search_settings& settings) {
 
 search_state& fresh_state(const search_settings& settings, family kind) {
   search_state& st = state;
-  st.n = settings.n;
+  start_state(st, settings);
   st.kind = kind;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
   st.counts = search_counts{};
   st.cut_rule = cut_rule_of(settings);
   // Where every graph wins (a list of every graph), nothing can be cut.
   st.cutting = !settings.exhaustive && st.cut_rule.threshold >= 0;
   if (st.cutting && st.pairs.empty()) st.pairs.resize(41 * 40 * 40);
-  st.signal = current_task_signal;
-  st.tasks = nullptr;
   st.carried = search_counts{};
   return st;
 }
@@ -608,21 +600,10 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
   });
 }
 
-// Lays the graph of a task; returns its vertex count.
-int lay_task(search_state& st, const search_task& task) {
-  lay_cycle_rows(st.adj, task.cycle);
-  int next = task.cycle;
-  for (ear_step e : task.ears) {
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    next += e.s;
-  }
-  return next;
-}
-
 template <family kind>
 search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, kind);
-  const int next = lay_task(st, task);
+  const int next = lay_task_rows(st.adj, task);
   if (next < st.n) {
     // A graph reached by ears has passed the checks of its parent's walk.
     if (st.cutting)
@@ -648,7 +629,7 @@ std::vector<search_task> split_task(const search_settings& settings, const searc
   collector.path.before = search_counts{};
   search_state& st = fresh_state(settings, kind);
   st.tasks = &collector;
-  const int next = lay_task(st, task);
+  const int next = lay_task_rows(st.adj, task);
   // A graph with few vertices to place stays one task (see taken_as_task).
   if (next == st.n || (st.cutting && st.n - next <= whole_task_left)) return tasks;
   if (st.cutting)

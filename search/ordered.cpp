@@ -59,6 +59,7 @@
 
 #include "balls.h"
 #include "bound.h"
+#include "open_ears.h"
 #include "packing.h"
 #include "paths.h"
 
@@ -610,14 +611,13 @@ std::uint64_t count_two_left(search_state& st, near_end_table& t, const cut_clas
 // the graph after the ear when they are already known (it is live).
 void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int s, int j, int k,
            bool live, const ear_bounds* known = nullptr) {
-  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return;
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, ear_step_of(s, j, k))) return;
   lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
     const mask fresh = low_bits(next + s) & ~low_bits(next);
-    if (st.tasks) st.tasks->path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(ear_step_of(s, j, k));
     if (next + s == st.n - 1) {
       mask blocked[64];
       blocked_after_ear(*cc, blocked, j, k, next, fresh);
@@ -649,67 +649,89 @@ void child(search_state& st, const cut_classes* cc, int next, int maxcycle, int 
     st.count += count_two_left(st, st.near_end[st.n - next - 2], cc, next, s, j, k);
 }
 
-// One inner level: the graph on 0..next-1 is minimal, with the ring neighbours `blocked`, and the
-// classes cc, which are null when one vertex is left. A level that is not live cannot lead to a
-// winning graph, so its completed graphs are only counted.
-void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
-          pii minadd, bool live, const ear_bounds* known) {
-  const int n = st.n;
-  const int left = n - next;
-  poll_task(st.signal, st.count);
-  ear_bounds own_bounds;
-  const ear_bounds& bounds = known ? *known : own_bounds;
-  if (st.tasks)
-    open_bounds(left, own_bounds); // collecting tasks counts nothing: every ear is taken
-  else if (live && !known)
-    live =
-        value_level(st.adj, next, left, rule_now(*st.settings), own_bounds, pair_space(st, left));
-  // With two to four vertices left, a child with one left is decided from the table (with four,
-  // one that cannot win), and one with two left counted from its `before` (count_two_left).
-  near_end_table* table = nullptr;
-  if (left >= 2 && left <= 4 && !st.tasks) {
-    table = &st.near_end[left - 2];
-    table->beads_ready = false;
-    table->balls.reach = maxcycle - 2;
-    table->ready = 0;
-    table->whole = 0;
-  }
+// The table of a level with two to four vertices left, emptied for its graph, or none (more or
+// fewer left, or tasks being collected). With it, a child with one left is decided from the
+// table (with four, one that cannot win), and one with two left counted from its `before`
+// (count_two_left).
+near_end_table* fresh_near_end(search_state& st, int left, int maxcycle) {
+  if (left < 2 || left > 4 || st.tasks) return nullptr;
+  near_end_table* t = &st.near_end[left - 2];
+  t->beads_ready = false;
+  t->balls.reach = maxcycle - 2;
+  t->ready = 0;
+  t->whole = 0;
+  return t;
+}
+
+// The pairs of a level that may take a last ear but for its length (fill_pairs), filled when a
+// child with one left first asks. Apart from the level: the calls that read them take their
+// address, which would keep every field of the level in memory.
+struct last_pairs {
+  bool ready = false;
+  mask row[64];            // row[j]: the k < j of such pairs
+  std::uint64_t after[65]; // after[j]: the pairs of rows j and above
+};
+
+// One inner level as its ears are decided (see grow): the graph on 0..next-1, the bounds of its
+// children, and what it finds out about its last two levels when its ears first ask.
+struct level {
+  search_state& st;
+  const cut_classes* cc; // null when one vertex is left
+  const mask* blocked;   // the ring neighbours
+  int n, next, maxcycle, left;
+  pii minadd;
+  bool live;
+  const ear_bounds& bounds;
+  near_end_table* table;
   // Children with two left that cannot win are counted at once where every pair that may take an
   // ear lies within maxcycle - 3, the bound of an open ear of two. Whether every pair from row j
   // on does, from the last row that has a far pair, found when first asked (none counted at
   // once with other than three or four left).
-  int last_far = left == 3 || left == 4 ? -2 : next;
-  auto all_pairs_near_from = [&](int j) {
+  int last_far;
+  // The same for children with one left, whose last ears are then the pairs from the ear's own
+  // pair on, less those the ear splits apart (a closed ear splits none).
+  last_pairs& pairs;
+
+  level(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
+        pii minadd, bool live, const ear_bounds& bounds, last_pairs& pairs)
+      : st(st), cc(cc), blocked(blocked), n(st.n), next(next), maxcycle(maxcycle), left(n - next),
+        minadd(minadd), live(live), bounds(bounds), table(fresh_near_end(st, left, maxcycle)),
+        last_far(left == 3 || left == 4 ? -2 : next), pairs(pairs) {}
+
+  // Whether every pair from row j on that may take an ear lies within maxcycle - 3.
+  bool all_pairs_near_from(int j) {
     if (last_far == -2)
       last_far = last_row_with_far_pair(st, blocked, next, maxcycle - 3, table, cc);
     return j > last_far;
-  };
-  auto counted_at_once = [&](int s, int j) {
+  }
+
+  // Whether the child by an ear of s at j, with two left, is counted at once (two_left_child).
+  bool counted_at_once(int s, int j) {
     return s <= 2 && next + s == n - 2 && !st.tasks && all_pairs_near_from(j);
-  };
-  // The same for children with one left, whose last ears are then the pairs from the ear's own
-  // pair on, less those the ear splits apart (a closed ear splits none).
-  mask pairs[64];
-  std::uint64_t after[65];
-  bool pairs_ready = false;
-  auto last_ears_at_once = [&](int s, int j0, int k0) {
+  }
+
+  // Counts the last ears below the child by an ear of s from j0 to k0, which leaves one vertex
+  // and cannot win, from the level's pairs; false, counting nothing, where a pair may lie too far.
+  bool last_ears_at_once(int s, int j0, int k0) {
     if (st.tasks || !all_pairs_near_from(j0)) return false;
-    if (!pairs_ready) {
-      fill_pairs(st, blocked, next, std::max(1, minadd.first), pairs, after);
-      pairs_ready = true;
+    if (!pairs.ready) {
+      fill_pairs(st, blocked, next, std::max(1, minadd.first), pairs.row, pairs.after);
+      pairs.ready = true;
     }
-    std::uint64_t count = after[j0 + 1];
+    std::uint64_t count = pairs.after[j0 + 1];
     merged_beads splits[128];
     int nsplits = 0;
     if (j0 != k0) {
-      count += static_cast<std::uint64_t>(std::popcount(pairs[j0] & ~low_bits(k0)));
+      count += static_cast<std::uint64_t>(std::popcount(pairs.row[j0] & ~low_bits(k0)));
       nsplits = ear_splits(*table, *cc, low_bits(next), j0, k0, splits);
-      count -= pairs_split(pairs, next, j0, k0, splits, nsplits);
+      count -= pairs_split(pairs.row, next, j0, k0, splits, nsplits);
     }
     st.count += count + last_ears_at_new(st, *table, *cc, next, s, j0, k0, splits, nsplits);
     return true;
-  };
-  auto try_ear = [&](int s, int j, int k) {
+  }
+
+  // The ear of s vertices from j to k (j == k: closed), and what lies below it.
+  void try_ear(int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live) {
       st.count++;
@@ -721,10 +743,13 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     } else {
       child(st, cc, next, maxcycle, s, j, k, child_live);
     }
-  };
+  }
 
-  const int first_j = std::max(0, minadd.first);
-  if (left > 1) {
+  // The closed ears, by size, then by vertex from minadd on; a size that completes the graph
+  // and cannot win is counted at once.
+  [[gnu::always_inline]] void try_closed_ears() {
+    const int first_j = std::max(0, minadd.first);
+    if (left <= 1) return;
     for (int s = 2; s <= std::min(maxcycle - 1, left); s++) {
       if (next + s == n && !(live && bounds.live_size[s])) {
         st.count += static_cast<u128>(next - first_j);
@@ -734,64 +759,76 @@ void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next
     }
   }
 
-  // Open ears: pairs k < j, not below minadd, not adjacent, with table entry + 1 < maxcycle, that
-  // keep the graph minimal; kept in (j, k) order with their entries.
-  struct candidate {
-    std::int8_t j, k, entry;
-  };
-  candidate cands[64 * 63 / 2];
-  int ncands = 0;
-  const bool longest = st.bound == ear_bound::longest && left > 2;
-  const bool count_only = left == 1 && !live;
-  const mask placed = low_bits(next);
-  mask layer[64];
-  for (int j = std::max(1, minadd.first); j < next; j++) {
-    mask ks = low_bits(j) & ~st.adj[j];
-    if (j == minadd.first) ks &= ~low_bits(minadd.second);
-    if (!ks) continue;
-    const bool from_table = table && !longest;
-    if (from_table) {
-      fill_vertex(st, *table, *cc, next, j);
-      ks &= ~blocked[j] & ball_around(table->balls, j, table->balls.reach);
-    } else {
-      ks &= ~blocked[j];
-      if (ks && !longest) {
-        int layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
-        ks &= ball_of(layer, layers);
+  // The pairs that may take open ears: k < j, not below minadd, not adjacent, with table entry
+  // + 1 < maxcycle, that keep the graph minimal; listed in (j, k) order with their entries, or
+  // counted at once where they are the last ears and cannot win. Returns how many are listed.
+  [[gnu::always_inline]] int list_open_pairs(open_pair* cands) {
+    int ncands = 0;
+    const bool longest = st.bound == ear_bound::longest && left > 2;
+    const bool count_only = left == 1 && !live;
+    const mask placed = low_bits(next);
+    mask layer[64];
+    for (int j = std::max(1, minadd.first); j < next; j++) {
+      mask ks = low_bits(j) & ~st.adj[j];
+      if (j == minadd.first) ks &= ~low_bits(minadd.second);
+      if (!ks) continue;
+      const bool from_table = table && !longest;
+      if (from_table) {
+        fill_vertex(st, *table, *cc, next, j);
+        ks &= ~blocked[j] & ball_around(table->balls, j, table->balls.reach);
+      } else {
+        ks &= ~blocked[j];
+        if (ks && !longest) {
+          int layers = layers_up_to(st.adj, placed, j, maxcycle - 2, ks, layer);
+          ks &= ball_of(layer, layers);
+        }
+      }
+      if (!ks) continue;
+      if (count_only) {
+        st.count += static_cast<u128>(std::popcount(ks));
+        continue;
+      }
+      for (; ks; ks &= ks - 1) {
+        int k = lowest(ks);
+        int entry = 0;
+        if (from_table)
+          entry = distance(table->balls, j, k);
+        else if (longest)
+          entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
+        else
+          entry = layer_of(layer, k);
+        if (entry + 1 < maxcycle) put_open_pair(cands[ncands++], j, k, entry);
       }
     }
-    if (!ks) continue;
-    if (count_only) {
-      st.count += static_cast<u128>(std::popcount(ks));
-      continue;
-    }
-    for (; ks; ks &= ks - 1) {
-      int k = lowest(ks);
-      int entry = 0;
-      if (from_table)
-        entry = distance(table->balls, j, k);
-      else if (longest)
-        entry = capped_longest_path(st.adj, next, k, j, maxcycle - 1);
-      else
-        entry = layer_of(layer, k);
-      if (entry + 1 < maxcycle)
-        cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
-                                    static_cast<std::int8_t>(entry)};
-    }
+    return ncands;
   }
-  for (int s = 1; s <= left; s++) {
-    bool any = false;
-    for (int i = 0; i < ncands; i++) {
-      if (cands[i].entry + s >= maxcycle) continue;
-      any = true;
-      try_ear(s, cands[i].j, cands[i].k);
-    }
-    if (!any) break;
-  }
+};
+
+// One inner level: the graph on 0..next-1 is minimal, with the ring neighbours `blocked`, and the
+// classes cc, which are null when one vertex is left. A level that is not live cannot lead to a
+// winning graph, so its completed graphs are only counted.
+void grow(search_state& st, const cut_classes* cc, const mask* blocked, int next, int maxcycle,
+          pii minadd, bool live, const ear_bounds* known) {
+  const int left = st.n - next;
+  poll_task(st.signal, st.count);
+  ear_bounds own_bounds;
+  if (st.tasks)
+    open_bounds(left, own_bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live && !known)
+    live =
+        value_level(st.adj, next, left, rule_now(*st.settings), own_bounds, pair_space(st, left));
+  last_pairs pairs;
+  level lv(st, cc, blocked, next, maxcycle, minadd, live, known ? *known : own_bounds, pairs);
+  lv.try_closed_ears();
+  open_pair cands[64 * 63 / 2];
+  const int ncands = lv.list_open_pairs(cands);
+  // An open ear fits where entry + s < maxcycle.
+  try_open_ears(cands, ncands, left, maxcycle - 1,
+                [&](int s, int j, int k) { lv.try_ear(s, j, k); });
 }
 
-// The start cycle on 0..c-1: one class, each vertex its own bead.
-void lay_start(search_state& st, int c, cut_classes& cycle) {
+// The classes of the start cycle on 0..c-1: one class, each vertex its own bead.
+void start_classes(int c, cut_classes& cycle) {
   cycle = cut_classes{};
   cycle.count = 1;
   cycle.start[0] = 0;
@@ -800,7 +837,6 @@ void lay_start(search_state& st, int c, cut_classes& cycle) {
     cycle.ring[v + 1] = bit(v);
     cycle.where[v][0] = static_cast<std::uint8_t>(v);
   }
-  lay_cycle_rows(st.adj, c);
   cycle.ring[0] = bit(c - 1);
   cycle.ring[c + 1] = bit(0);
   for (int v = 0; v < c; v++) cycle.blocked[v] = ring_neighbours(cycle, v);
@@ -810,13 +846,9 @@ thread_local search_state state;
 
 search_state& fresh_state(const search_settings& settings, ear_bound bound) {
   search_state& st = state;
-  st.n = settings.n;
+  start_state(st, settings);
   st.bound = bound;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
   st.count = 0;
-  st.signal = current_task_signal;
-  st.tasks = nullptr;
   return st;
 }
 
@@ -826,7 +858,8 @@ std::vector<search_task> tasks_of(const search_settings& settings, int depth, st
     search_state& st = fresh_state(settings, bound);
     st.tasks = &collector;
     auto cycle = std::make_unique<cut_classes>();
-    lay_start(st, c, *cycle);
+    lay_cycle_rows(st.adj, c);
+    start_classes(c, *cycle);
     grow(st, cycle.get(), cycle->blocked, c, c, pii(-1, -1), true);
   });
 }
@@ -835,23 +868,23 @@ template <ear_bound bound>
 search_counts run_task(const search_settings& settings, const search_task& task, std::uint64_t) {
   search_state& st = fresh_state(settings, bound);
   const int n = settings.n;
+  // The classes after each ear: a completed graph needs none.
   std::vector<cut_classes> classes(task.ears.size() + 1);
-  lay_start(st, task.cycle, classes[0]);
-  int next = task.cycle;
-  pii minadd(-1, -1);
-  for (std::size_t i = 0; i < task.ears.size(); i++) {
-    ear_step e = task.ears[i];
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    if (next + e.s < n)
-      add_ear(classes[i], classes[i + 1], e.j, e.k, next, low_bits(next + e.s) & ~low_bits(next));
-    next += e.s;
-    minadd = pii(e.j, e.k);
-  }
-  if (next == n)
+  start_classes(task.cycle, classes[0]);
+  std::size_t laid = 0;
+  const int next = lay_task_rows(st.adj, task, [&](ear_step e, int placed) {
+    if (placed + e.s < n)
+      add_ear(classes[laid], classes[laid + 1], e.j, e.k, placed,
+              low_bits(placed + e.s) & ~low_bits(placed));
+    laid++;
+  });
+  if (next == n) {
     value_completed(st, true);
-  else
-    grow(st, &classes[task.ears.size()], classes[task.ears.size()].blocked, next, task.cycle,
-         minadd, true);
+  } else {
+    const pii minadd =
+        task.ears.empty() ? pii(-1, -1) : pii(task.ears.back().j, task.ears.back().k);
+    grow(st, &classes[laid], classes[laid].blocked, next, task.cycle, minadd, true);
+  }
   return {st.count, 0};
 }
 

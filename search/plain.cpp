@@ -35,6 +35,7 @@
 #include "balls.h"
 #include "bound.h"
 #include "canon.h"
+#include "open_ears.h"
 #include "packing.h"
 #include "paths.h"
 #include "subtree_table.h"
@@ -126,14 +127,13 @@ void value_completed(search_state& st, bool live) {
 // it off: nothing was counted, and the caller comes back to it later.
 bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool live,
            bool defer = false) {
-  const ear_step step{std::int8_t(s), std::int8_t(j), std::int8_t(k)};
-  if (st.tasks && take_task(*st.tasks, next + s == st.n, step)) return true;
+  if (st.tasks && take_task(*st.tasks, next + s == st.n, ear_step_of(s, j, k))) return true;
   bool counted = true;
   lay_ear_rows(st.adj, next, s, j, k, true);
   if (next + s == st.n) {
     value_completed(st, live);
   } else {
-    if (st.tasks) st.tasks->path.ears.push_back(step);
+    if (st.tasks) st.tasks->path.ears.push_back(ear_step_of(s, j, k));
     counted = grow(st, next + s, maxcycle, live, defer);
     if (st.tasks) st.tasks->path.ears.pop_back();
   }
@@ -141,67 +141,82 @@ bool child(search_state& st, int next, int maxcycle, int s, int j, int k, bool l
   return counted;
 }
 
-// One inner level on the connected graph 0..next-1. A level that is not live cannot lead to a
-// winning graph, so its completed graphs are only counted.
-bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
-  const int n = st.n;
-  const int left = n - next;
-  // With one vertex left a level counts its completed graphs faster than it finds its class.
-  poll_task(st.signal, st.count);
-  mask canonical[64];
-  const bool keyed = st.table && left >= 2;
-  const u128 before = st.count;
-  // The claim on this class is given up if a find or a stop ends its search.
-  struct claim_guard {
-    subtree_table* table = nullptr;
-    int m, maxcycle;
-    const mask* canonical;
-    ~claim_guard() {
-      if (table) release_claim(*table, m, maxcycle, canonical);
-    }
-  } claim{};
-  if (keyed) {
-    canonical_rows(st.adj, next, canonical);
-    u128 below;
-    // Another thread may be searching this class. A graph that may lead to a winning one is
-    // searched here too, in this task's order. Any other is only counted, so its count may come
-    // in any order: the first time it is put off until the level's other ears are done, the
-    // second time this thread searches it alongside the other one, putting off the ears the
-    // other has claimed, so that the two share its subtree; the smallest graphs are waited for.
-    switch (find_or_claim(*st.table, next, maxcycle, canonical, st.task, st.reuse_limit,
-                          !live && !defer && left <= 2, below)) {
-    case table_answer::counted:
-      st.count += below;
-      return true;
-    case table_answer::busy:
-      if (!live && defer) return false;
-      break;
-    case table_answer::claimed:
-      claim = claim_guard{st.table, next, maxcycle, canonical};
-      break;
-    case table_answer::free:
-      break;
-    }
+// A level's claim on its class in the table, given up if a find or a stop ends its search.
+struct claim_guard {
+  subtree_table* table = nullptr;
+  int m, maxcycle;
+  const mask* canonical;
+  ~claim_guard() {
+    if (table) release_claim(*table, m, maxcycle, canonical);
   }
-  ear_bounds bounds;
-  if (st.tasks)
-    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
-  else if (live)
-    live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
-  // Ears put off because another thread was searching their graph's class.
-  struct ear {
-    int s, j, k;
-    bool twice; // counted for its mirror too
-  };
-  std::vector<ear> later;
-  // With two or three vertices left, a child with one left that cannot win is counted from the
-  // table.
-  near_end_table* table = nullptr;
-  if ((left == 2 || left == 3) && !st.tasks) {
-    table = &st.near_end[left - 2];
-    fill_table(*table, st.adj, next, maxcycle - 1);
+};
+
+// What the table says of a level's class: search it, it is counted, or it is put off.
+enum class class_answer { search, counted, put_off };
+
+// Looks the class of the graph on 0..next-1 up (its canonical rows go to `canonical`): adds its
+// count where the table has it, and claims it where it is free.
+class_answer look_up_class(search_state& st, int next, int maxcycle, bool live, bool defer,
+                           mask* canonical, claim_guard& claim) {
+  canonical_rows(st.adj, next, canonical);
+  u128 below;
+  // Another thread may be searching this class. A graph that may lead to a winning one is
+  // searched here too, in this task's order. Any other is only counted, so its count may come
+  // in any order: the first time it is put off until the level's other ears are done, the
+  // second time this thread searches it alongside the other one, putting off the ears the
+  // other has claimed, so that the two share its subtree; the smallest graphs are waited for.
+  switch (find_or_claim(*st.table, next, maxcycle, canonical, st.task, st.reuse_limit,
+                        !live && !defer && st.n - next <= 2, below)) {
+  case table_answer::counted:
+    st.count += below;
+    return class_answer::counted;
+  case table_answer::busy:
+    return !live && defer ? class_answer::put_off : class_answer::search;
+  case table_answer::claimed:
+    claim = claim_guard{st.table, next, maxcycle, canonical};
+    return class_answer::search;
+  case table_answer::free:
+    break;
   }
-  auto try_ear = [&](int s, int j, int k) {
+  return class_answer::search;
+}
+
+// The table of a level with two or three vertices left, filled for its graph, or none (more or
+// fewer left, or tasks being collected). With it, a child with one left that cannot win is
+// counted from the table.
+near_end_table* filled_near_end(search_state& st, int next, int maxcycle) {
+  const int left = st.n - next;
+  if ((left != 2 && left != 3) || st.tasks) return nullptr;
+  near_end_table* t = &st.near_end[left - 2];
+  fill_table(*t, st.adj, next, maxcycle - 1);
+  return t;
+}
+
+// An ear put off because another thread was searching its graph's class.
+struct put_off_ear {
+  int s, j, k;
+  bool twice; // counted for its mirror too
+};
+
+// One inner level as its ears are decided (see grow): the graph on 0..next-1 and the bounds of
+// its children.
+struct level {
+  search_state& st;
+  int n, next, maxcycle, left;
+  bool live;
+  const ear_bounds& bounds;
+  near_end_table* table;
+  // The ears put off (search_put_off). The list lies apart from the level: growing it takes its
+  // address, which would keep every field of the level in memory.
+  std::vector<put_off_ear>& later;
+
+  level(search_state& st, int next, int maxcycle, bool live, const ear_bounds& bounds,
+        std::vector<put_off_ear>& later)
+      : st(st), n(st.n), next(next), maxcycle(maxcycle), left(n - next), live(live), bounds(bounds),
+        table(filled_near_end(st, next, maxcycle)), later(later) {}
+
+  // The ear of s vertices from j to k (j == k: closed), and what lies below it.
+  void try_ear(int s, int j, int k) {
     bool child_live = live && ear_may_win(bounds, s, j, k);
     if (next + s == n && !child_live)
       st.count++;
@@ -213,7 +228,7 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
         st.count += count_last_level(*table, st.adj, next, s, j, k);
     } else if (child_live || j == k || st.tasks) {
       if (!child(st, next, maxcycle, s, j, k, child_live, !child_live))
-        later.push_back(ear{s, j, k, false});
+        later.push_back(put_off_ear{s, j, k, false});
     } else if (j > k) {
       // The open ear from k to j makes the same graph with the ear's vertices in reverse order:
       // its count, twice, without looking its class up again.
@@ -221,11 +236,14 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
       if (child(st, next, maxcycle, s, j, k, false, true))
         st.count += st.count - before_ear;
       else
-        later.push_back(ear{s, j, k, true});
+        later.push_back(put_off_ear{s, j, k, true});
     }
-  };
+  }
 
-  if (left > 1) {
+  // The closed ears, by size, then by vertex; a size that completes the graph and cannot win is
+  // counted at once.
+  [[gnu::always_inline]] void try_closed_ears() {
+    if (left <= 1) return;
     for (int s = 2; s <= std::min(maxcycle, left); s++) {
       if (next + s == n && !(live && bounds.live_size[s])) {
         st.count += static_cast<u128>(next);
@@ -235,51 +253,75 @@ bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
     }
   }
 
-  // Open ears: ordered pairs of distinct, non-adjacent vertices at distance d with d + 1 <=
-  // maxcycle, in (j, k) order with their distances.
-  struct candidate {
-    std::int8_t j, k, entry;
-  };
-  candidate cands[64 * 63];
-  int ncands = 0;
-  const bool count_only = left == 1 && !live;
-  const mask placed = low_bits(next);
-  mask layer[64];
-  for (int j = 0; j < next; j++) {
-    // Counting needs each pair once: distances are symmetric and both orientations count.
-    mask ks = (count_only ? low_bits(j) : placed & ~bit(j)) & ~st.adj[j];
-    if (!ks) continue;
-    if (table) {
-      ks &= ball_around(table->balls, j, table->balls.reach);
-    } else {
-      int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
-      ks &= ball_of(layer, layers);
+  // The pairs that may take open ears: ordered pairs of distinct, non-adjacent vertices at
+  // distance d with d + 1 <= maxcycle, listed in (j, k) order with their distances, or counted
+  // at once where they are the last ears and cannot win. Returns how many are listed.
+  [[gnu::always_inline]] int list_open_pairs(open_pair* cands) {
+    int ncands = 0;
+    const bool count_only = left == 1 && !live;
+    const mask placed = low_bits(next);
+    mask layer[64];
+    for (int j = 0; j < next; j++) {
+      // Counting needs each pair once: distances are symmetric and both orientations count.
+      mask ks = (count_only ? low_bits(j) : placed & ~bit(j)) & ~st.adj[j];
+      if (!ks) continue;
+      if (table) {
+        ks &= ball_around(table->balls, j, table->balls.reach);
+      } else {
+        int layers = layers_up_to(st.adj, placed, j, maxcycle - 1, ks, layer);
+        ks &= ball_of(layer, layers);
+      }
+      if (count_only) {
+        st.count += 2 * static_cast<u128>(std::popcount(ks));
+        continue;
+      }
+      for (; ks; ks &= ks - 1) {
+        int k = lowest(ks);
+        int entry = table ? distance_or_far(*table, j, k) : layer_of(layer, k);
+        put_open_pair(cands[ncands++], j, k, entry);
+      }
     }
-    if (count_only) {
-      st.count += 2 * static_cast<u128>(std::popcount(ks));
-      continue;
-    }
-    for (; ks; ks &= ks - 1) {
-      int k = lowest(ks);
-      int entry = table ? distance_or_far(*table, j, k) : layer_of(layer, k);
-      cands[ncands++] = candidate{static_cast<std::int8_t>(j), static_cast<std::int8_t>(k),
-                                  static_cast<std::int8_t>(entry)};
+    return ncands;
+  }
+
+  // The ears put off, now that the level's other ears are done.
+  void search_put_off() {
+    for (put_off_ear e : later) {
+      const u128 before_ear = st.count;
+      child(st, next, maxcycle, e.s, e.j, e.k, false);
+      if (e.twice) st.count += st.count - before_ear;
     }
   }
-  for (int s = 1; s <= left; s++) {
-    bool any = false;
-    for (int i = 0; i < ncands; i++) {
-      if (cands[i].entry + s > maxcycle) continue;
-      any = true;
-      try_ear(s, cands[i].j, cands[i].k);
-    }
-    if (!any) break;
+};
+
+// One inner level on the connected graph 0..next-1. A level that is not live cannot lead to a
+// winning graph, so its completed graphs are only counted. Returns false when the graph's class
+// was being searched by another thread and `defer` asks to put it off (nothing counted).
+bool grow(search_state& st, int next, int maxcycle, bool live, bool defer) {
+  const int left = st.n - next;
+  poll_task(st.signal, st.count);
+  mask canonical[64];
+  // With one vertex left a level counts its completed graphs faster than it finds its class.
+  const bool keyed = st.table && left >= 2;
+  const u128 before = st.count;
+  claim_guard claim{};
+  if (keyed) {
+    const class_answer answer = look_up_class(st, next, maxcycle, live, defer, canonical, claim);
+    if (answer != class_answer::search) return answer == class_answer::counted;
   }
-  for (ear e : later) {
-    const u128 before_ear = st.count;
-    child(st, next, maxcycle, e.s, e.j, e.k, false);
-    if (e.twice) st.count += st.count - before_ear;
-  }
+  ear_bounds bounds;
+  if (st.tasks)
+    open_bounds(left, bounds); // collecting tasks counts nothing: every ear is taken
+  else if (live)
+    live = value_level(st.adj, next, left, rule_now(*st.settings), bounds);
+  std::vector<put_off_ear> later;
+  level lv(st, next, maxcycle, live, bounds, later);
+  lv.try_closed_ears();
+  open_pair cands[64 * 63];
+  const int ncands = lv.list_open_pairs(cands);
+  // An open ear fits where entry + s <= maxcycle.
+  try_open_ears(cands, ncands, left, maxcycle, [&](int s, int j, int k) { lv.try_ear(s, j, k); });
+  lv.search_put_off();
   if (keyed) {
     store_count(*st.table, next, maxcycle, canonical, st.task, st.count - before);
     claim.table = nullptr;
@@ -291,15 +333,11 @@ thread_local search_state state;
 
 search_state& fresh_state(const search_settings& settings) {
   search_state& st = state;
-  st.n = settings.n;
-  st.settings = &settings;
-  std::fill(st.adj, st.adj + 64, mask{0});
+  start_state(st, settings);
   st.count = 0;
-  st.signal = current_task_signal;
   st.table = nullptr;
   st.task = 0;
   st.reuse_limit = 0;
-  st.tasks = nullptr;
   return st;
 }
 
@@ -326,12 +364,7 @@ search_counts run_task(const search_settings& settings, const search_task& task,
     st.task = index;
     st.reuse_limit = settings.order_matters ? index : ~std::uint64_t{0};
   }
-  lay_cycle_rows(st.adj, task.cycle);
-  int next = task.cycle;
-  for (ear_step e : task.ears) {
-    lay_ear_rows(st.adj, next, e.s, e.j, e.k, true);
-    next += e.s;
-  }
+  const int next = lay_task_rows(st.adj, task);
   if (next == settings.n)
     value_completed(st, true);
   else

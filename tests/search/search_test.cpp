@@ -1,5 +1,6 @@
 // The fast searches against the straightforward search: the same
-// completed graphs in the same order, found at every lowered threshold.
+// completed graphs in the same order, found at every lowered threshold;
+// and what the engines share of laying their tasks and trying their ears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 
 #include "contract.h"
 #include "generate.h"
+#include "minimal_family.h"
 #include "names.h"
+#include "open_ears.h"
 #include "ordered.h"
 #include "packing.h"
 #include "plain.h"
@@ -230,6 +233,145 @@ INSTANTIATE_TEST_SUITE_P(
         subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 12, 8, 2, 3},
         subtree_case{"longsearch", &ordered_longest_engine, longsearch::generate, 13, 8, 4, 4}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
+struct replay_case {
+  const char* name;
+  const search_engine* engine;
+  int n;
+};
+
+class TaskReplay : public testing::TestWithParam<replay_case> {};
+
+// Every task an engine cuts its search into, one to three ears deep, is laid by lay_task_rows as
+// the straightforward search's workspace lays the same cycle and ears, on no other rows; the
+// engine hears of each ear in order with the vertices placed before it.
+TEST_P(TaskReplay, LaysEachTaskAsTheWorkspaceDoes) {
+  const replay_case c = GetParam();
+  search_settings settings;
+  settings.n = c.n;
+  settings.rule = win_rule{1LL << 62, false};
+  settings.on_find = record;
+  settings.exhaustive = true;
+  for (int depth = 1; depth <= 3; depth++) {
+    const std::vector<search_task> tasks = c.engine->tasks(settings, depth, 1U << 20);
+    ASSERT_FALSE(tasks.empty());
+    for (const search_task& task : tasks) {
+      size_workspace(c.n);
+      lay_cycle(task.cycle);
+      int placed = task.cycle;
+      for (ear_step e : task.ears) {
+        lay_path(placed, e.s);
+        set_edge(e.j, placed, true);
+        set_edge(e.k, placed + e.s - 1, true);
+        placed += e.s;
+      }
+      mask rows[64] = {};
+      std::vector<std::pair<ear_step, int>> heard;
+      const int next =
+          lay_task_rows(rows, task, [&](ear_step e, int before) { heard.emplace_back(e, before); });
+      EXPECT_EQ(next, placed);
+      EXPECT_EQ(std::vector<mask>(rows, rows + c.n), adjmatrix);
+      EXPECT_TRUE(std::all_of(rows + c.n, rows + 64, [](mask row) { return row == 0; }));
+      ASSERT_EQ(heard.size(), task.ears.size());
+      int before = task.cycle;
+      for (std::size_t i = 0; i < heard.size(); i++) {
+        EXPECT_EQ(heard[i].first, task.ears[i]);
+        EXPECT_EQ(heard[i].second, before);
+        before += task.ears[i].s;
+      }
+      mask plain_rows[64] = {};
+      EXPECT_EQ(lay_task_rows(plain_rows, task), placed);
+      EXPECT_TRUE(std::equal(rows, rows + 64, plain_rows));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TaskReplay,
+                         testing::Values(replay_case{"plainsearch", &plain_engine, 8},
+                                         replay_case{"ordersearch", &ordered_shortest_engine, 10},
+                                         replay_case{"longsearch", &ordered_longest_engine, 10},
+                                         replay_case{"bridgeless", &minimal_bridgeless_engine, 10},
+                                         replay_case{"blocks", &minimal_block_engine, 10}),
+                         [](const auto& info) {
+                           return case_name(info.param.name, std::to_string(info.param.n));
+                         });
+
+struct open_ears_case {
+  const char* name;
+  std::vector<open_pair> pairs;
+  int left, most;
+  std::vector<ear_step> tried; // (s, j, k), in order
+};
+
+class OpenEars : public testing::TestWithParam<open_ears_case> {};
+
+// try_open_ears tries the listed pairs by size, then in the list's order, where entry + s is at
+// most `most`, up to `left` vertices; what it tries is written out by hand.
+TEST_P(OpenEars, TriesThePairsBySizeThenInOrder) {
+  const open_ears_case c = GetParam();
+  std::vector<ear_step> tried;
+  try_open_ears(c.pairs.data(), static_cast<int>(c.pairs.size()), c.left, c.most,
+                [&](int s, int j, int k) { tried.push_back(ear_step_of(s, j, k)); });
+  EXPECT_EQ(tried, c.tried);
+}
+
+open_pair pair_at(int j, int k, int entry) {
+  open_pair p;
+  put_open_pair(p, j, k, entry);
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, OpenEars,
+    testing::Values(
+        open_ears_case{"every size that fits",
+                       {pair_at(1, 0, 1), pair_at(2, 0, 2), pair_at(2, 1, 1)},
+                       3,
+                       3,
+                       {{1, 1, 0}, {1, 2, 0}, {1, 2, 1}, {2, 1, 0}, {2, 2, 1}}},
+        open_ears_case{"no more vertices than are left",
+                       {pair_at(1, 0, 1), pair_at(2, 0, 2), pair_at(2, 1, 1)},
+                       1,
+                       3,
+                       {{1, 1, 0}, {1, 2, 0}, {1, 2, 1}}},
+        open_ears_case{"a far pair first",
+                       {pair_at(5, 1, 3), pair_at(4, 0, 1)},
+                       5,
+                       4,
+                       {{1, 5, 1}, {1, 4, 0}, {2, 4, 0}, {3, 4, 0}}},
+        open_ears_case{
+            "the largest vertices", {pair_at(63, 62, 1)}, 61, 3, {{1, 63, 62}, {2, 63, 62}}},
+        open_ears_case{"none that fits", {pair_at(1, 0, 3), pair_at(3, 2, 2)}, 4, 2, {}},
+        open_ears_case{"no pairs", {}, 4, 9, {}}),
+    [](const auto& info) { return test_name(info.param.name); });
+
+// start_state gives any engine's state what every engine starts a search with, whatever the last
+// search left there, and leaves the rest to the engine.
+TEST(EngineStates, StartEmptyWithTheThreadsSignal) {
+  struct state {
+    int n = 3;
+    const search_settings* settings = nullptr;
+    mask adj[64];
+    task_signal* signal = nullptr;
+    task_collector* tasks = nullptr;
+    int own = 7; // what only the engine sets
+  } st;
+  std::fill(std::begin(st.adj), std::end(st.adj), ~mask{0});
+  task_collector collector;
+  st.tasks = &collector;
+  search_settings settings;
+  settings.n = 12;
+  task_signal signal;
+  current_task_signal = &signal;
+  start_state(st, settings);
+  current_task_signal = nullptr;
+  EXPECT_EQ(st.n, 12);
+  EXPECT_EQ(st.settings, &settings);
+  EXPECT_TRUE(std::all_of(std::begin(st.adj), std::end(st.adj), [](mask row) { return row == 0; }));
+  EXPECT_EQ(st.signal, &signal);
+  EXPECT_EQ(st.tasks, nullptr);
+  EXPECT_EQ(st.own, 7);
+}
 
 // Each program runs the engine its fast search is checked with above.
 TEST(Engines, EachProgramRunsItsOwn) {
