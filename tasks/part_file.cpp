@@ -129,8 +129,7 @@ bool parse_plan_line(const std::string& line, int n, search_task& task) {
       if (!(parts >> s >> dot1 >> j >> dot2 >> k) || parts >> rest || dot1 != '.' || dot2 != '.' ||
           s < 1 || j < 0 || k < 0 || j >= vertices || k >= vertices || vertices + s > n)
         return false;
-      task.ears.push_back(ear_step{static_cast<std::int8_t>(s), static_cast<std::int8_t>(j),
-                                   static_cast<std::int8_t>(k)});
+      task.ears.push_back(ear_step_of(s, j, k));
       vertices += s;
     }
   }
