@@ -76,6 +76,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bound.h"
@@ -374,7 +375,7 @@ bool canonical_ear(const search_state& st, int m, int s, int j, int k) {
 }
 
 void grow(search_state& st, int m);
-void grow_cutting(search_state& st, int m, bool bounded);
+void grow_cutting(search_state& st, int m, bool bounded, ear_bounds* valued = nullptr);
 
 // Graphs with at most this many vertices to place are not split (taken_as_task).
 constexpr int whole_task_left = 3;
@@ -485,23 +486,62 @@ u128 child_value(search_state& st, const ear_bounds& b, int m, int s, int j, int
   return pp;
 }
 
+// Whether some graph below the graph on m vertices whose level b has valued may win by the
+// completion bound, with the sums over pairs where b has them all; `bound` gets the bound if so.
+bool level_bound_wins(const search_state& st, const ear_bounds& b, int m, double& bound) {
+  packing_parts parts{b.pp, b.avoid, b.avoid_near, m};
+  double both_free[64];
+  if (b.both && !b.lazy_rows) {
+    pair_free_shares(b.rows, m, b.pp, b.avoid_near, b.both, both_free);
+    parts.both_free = both_free;
+  }
+  const std::optional<double> found = winning_bound(parts, st.n - m, st.cut_rule);
+  if (found) bound = *found;
+  return found.has_value();
+}
+
+// Values the level of the graph on m vertices (value_level, into the graph size's block of sums
+// over pairs); false when no graph below it can win, by value_level or by its completion bound
+// (unless `bounded`). `bound`: that bound, where it was asked and may win.
+bool level_may_win(search_state& st, int m, bool bounded, ear_bounds& b, double& bound) {
+  std::uint64_t* pairs = m <= 40 ? st.pairs.data() + m * 40 * 40 : nullptr;
+  if (!value_level(st.adj, m, st.n - m, st.cut_rule, b, pairs)) return false;
+  return bounded || level_bound_wins(st, b, m, bound);
+}
+
+// Whether the kept child just laid, on m vertices, may lead to a winning graph, and if so its
+// bound (for the task weights). Most children are cut by the bound from their vertices' shares
+// alone, which one walk over the packings gives; a child that passes it is valued as its level
+// will be (with the sums over pairs that the sharper bound reads), into `level`, and `valued` is
+// set.
+bool child_may_win(search_state& st, int m, ear_bounds& level, bool& valued, double& bound) {
+  valued = false;
+  const std::optional<double> found = winning_bound(st.adj, m, st.n - m, st.cut_rule);
+  if (!found) return false;
+  bound = *found;
+  if (!level_may_win(st, m, true, level, bound)) return false;
+  valued = true;
+  return !level.both || level.lazy_rows || level_bound_wins(st, level, m, bound);
+}
+
 // grow for a search that cuts (see the opening comment): the same children in the same order,
-// less those below which no graph can win. `bounded`: the graph has passed completions_may_win.
-void grow_cutting(search_state& st, int m, bool bounded) {
+// less those below which no graph can win. `bounded`: the graph has passed completions_may_win;
+// `valued`: and its level has been valued (child_may_win).
+void grow_cutting(search_state& st, int m, bool bounded, ear_bounds* valued) {
   poll_task(st.signal, st.counts.graphs);
   const bool closed = st.kind == family::bridgeless;
   const int room = st.n - m;
   const win_rule& rule = st.cut_rule;
   // The counts of the walk: the task's own, or, while cut into tasks, what the next task carries.
   search_counts& counts = st.tasks ? st.carried : st.counts;
-  ear_bounds b;
-  std::uint64_t* pairs = m <= 40 ? st.pairs.data() + m * 40 * 40 : nullptr;
-  if (!value_level(st.adj, m, room, rule, b, pairs) ||
-      (!bounded &&
-       !completions_may_win(packing_parts{b.pp, b.avoid, b.avoid_near, m}, room, rule))) {
+  ear_bounds own;
+  ear_bounds& b = valued ? *valued : own;
+  double bound = 0;
+  if (!valued && !level_may_win(st, m, bounded, b, bound)) {
     counts.cut++;
     return;
   }
+  ear_bounds level; // a kept child's, valued by child_may_win
   parent_view p;
   view_parent(st, m, p);
   pair_orbits orbits;
@@ -532,9 +572,9 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         // The bound of a kept child by its own packings: their count grows with its size, the
         // check of the chains hardly, so this comes after.
         double weight = 0;
+        bool level_valued = false;
         if (keep && !completed) {
-          const double bound = completion_bound(st.adj, m + s, room - s);
-          if (!may_win(bound, rule)) {
+          if (!child_may_win(st, m + s, level, level_valued, bound)) {
             counts.cut++;
             keep = false;
           }
@@ -547,7 +587,7 @@ void grow_cutting(search_state& st, int m, bool bounded) {
             if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);
           } else {
             if (st.tasks) st.tasks->path.ears.push_back(step);
-            grow_cutting(st, m + s, true);
+            grow_cutting(st, m + s, true, level_valued ? &level : nullptr);
             if (st.tasks) st.tasks->path.ears.pop_back();
           }
         }
