@@ -46,6 +46,11 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
 // ear), from the sums of value_level with pair_space.
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k);
 
+// The shares of the graph's packings by what they hold of the closed neighbourhoods of j and k:
+// shares[at_j][at_k], nothing (0), a neighbour (1) or the vertex itself (2); for j == k (a closed
+// ear's ends) the diagonal. From the sums over pairs of value_level with pair_space.
+void ear_end_shares(const ear_bounds& b, int j, int k, double (&shares)[3][3]);
+
 // Bounds under which every ear may lead to a winning graph.
 void open_bounds(int left, ear_bounds& b);
 

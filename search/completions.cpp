@@ -56,11 +56,24 @@
 //    with f_ab the share that leaves a and b free, which grows with f_ab. Let u(v) be the largest
 //    f_vw over w != v (with the sums over pairs), or F_v (without: f_vw <= F_v): then f_ab <=
 //    min(u(a), u(b)), and as the c matched parts have 2c distinct ends, the product of their
-//    terms is at most that over i = 1..c of the term at u_(2i), the 2i-th largest u.
+//    terms is at most that over i = 1..c of the term at u_(2i), the 2i-th largest u (the i parts
+//    whose smaller end is largest have 2i ends at least that large).
 //
 // 6. The bound. Neither k nor the parts' sizes are known: the bound is the largest product over
 //    every k, every number j <= k of owner parts (of sizes 2 or more) and c = k - j matched parts
 //    (2c <= m) whose sizes add up to r.
+//
+// 7. The first ear. A search that has valued P with the sums over pairs knows, for an ear of s
+//    vertices from j to k, the shares of P's packings by how they hold j and k together. Every
+//    graph below the child that this ear makes is a G as above whose first ear it is, and its
+//    tree (the ear with all that hangs from it, t >= s vertices) may be a part of its own with
+//    both the ear's end edges, the other parts made from the other trees as in step 2. Its
+//    weight then depends on how Y holds j and k only: W <= psi(s, t, state of j, state of k), the
+//    most over trees of t vertices and two vertices x, y of them with s vertices on the path
+//    between them (x == y for s = 1), x joined to j and y to k (a table, every tree of up to 16
+//    vertices; a closed ear reads it with both states j's, dropping that x and y are two apart);
+//    and 0 when s = 1 and Y holds j and k in. Hoelder with 1 + k parts as in steps 5 and 6 then
+//    bounds every graph below the child from P's packings, before the child is laid.
 //
 // What it gains. A lone vertex still may triple, but only between two free ends that no other
 // lone ear shares: with only the vertices' shares that is the (2i)-th freest vertex, not the
@@ -107,6 +120,167 @@ constexpr std::array<forest_weights, forest_table_size> forest_table{{
     {899112960, 692748288, 514252800},
     {2400731136, 1798225920, 1385496576},
 }};
+
+// psi(s, t, state of j, state of k): the most over trees of t vertices and two of their vertices
+// x, y with s vertices on the path between them (x == y for s = 1), x joined to j and y to k,
+// for 1 <= s <= t <= 16 (step 7). Symmetric in j and k: the six pairs of states free/beside/in
+// are FF, FB, FI, BB, BI, II.
+constexpr int ear_forest_most = 16;
+constexpr std::array<std::array<std::uint32_t, 6>, ear_forest_most*(ear_forest_most + 1) / 2>
+    ear_forest_table{{
+        // s = 1, t = 1..16
+        {3, 2, 2, 2, 2, 2},
+        {8, 6, 4, 6, 4, 4},
+        {20, 16, 12, 16, 12, 12},
+        {52, 44, 32, 44, 32, 32},
+        {136, 120, 88, 120, 88, 88},
+        {352, 312, 240, 312, 240, 240},
+        {928, 864, 624, 864, 624, 624},
+        {2400, 2208, 1728, 2208, 1728, 1728},
+        {6304, 6048, 4416, 6048, 4416, 4416},
+        {16704, 15552, 12096, 15552, 12096, 12096},
+        {43008, 41472, 31104, 41472, 31104, 31104},
+        {115200, 110592, 82944, 110592, 82944, 82944},
+        {297216, 286848, 221184, 286848, 221184, 221184},
+        {801792, 774144, 573696, 774144, 573696, 573696},
+        {2087424, 2004480, 1548288, 2004480, 1548288, 1548288},
+        {5501952, 5391360, 4008960, 5391360, 4008960, 4008960},
+        // s = 2, t = 2..16
+        {8, 6, 4, 4, 4, 4},
+        {20, 16, 12, 12, 12, 8},
+        {52, 44, 32, 36, 32, 24},
+        {136, 120, 88, 96, 88, 64},
+        {352, 312, 240, 264, 240, 176},
+        {928, 864, 624, 720, 624, 480},
+        {2400, 2208, 1728, 1936, 1728, 1248},
+        {6304, 6048, 4416, 5280, 4416, 3456},
+        {16704, 15552, 12096, 14400, 12096, 8832},
+        {43008, 41472, 31104, 38016, 31104, 24192},
+        {115200, 110592, 82944, 103680, 82944, 62208},
+        {297216, 286848, 221184, 269568, 221184, 165888},
+        {801792, 774144, 573696, 746496, 573696, 442368},
+        {2087424, 2004480, 1548288, 1907712, 1548288, 1147392},
+        {5501952, 5391360, 4008960, 5225472, 4008960, 3096576},
+        // s = 3, t = 3..16
+        {20, 16, 12, 12, 8, 8},
+        {52, 44, 32, 32, 24, 24},
+        {136, 120, 88, 88, 72, 64},
+        {352, 312, 240, 248, 192, 176},
+        {928, 864, 624, 672, 528, 480},
+        {2400, 2208, 1728, 1824, 1440, 1248},
+        {6304, 6048, 4416, 4896, 3872, 3456},
+        {16704, 15552, 12096, 13248, 10560, 8832},
+        {43008, 41472, 31104, 35136, 28800, 24192},
+        {115200, 110592, 82944, 96768, 76032, 62208},
+        {297216, 286848, 221184, 251136, 207360, 165888},
+        {801792, 774144, 573696, 684288, 539136, 442368},
+        {2087424, 2004480, 1548288, 1810944, 1492992, 1147392},
+        {5501952, 5391360, 4008960, 4852224, 3815424, 3096576},
+        // s = 4, t = 4..16
+        {52, 40, 32, 32, 24, 16},
+        {136, 112, 88, 88, 64, 48},
+        {352, 304, 240, 240, 176, 144},
+        {928, 800, 624, 656, 496, 384},
+        {2400, 2208, 1728, 1792, 1344, 1056},
+        {6304, 5856, 4416, 4704, 3648, 2880},
+        {16704, 15552, 12096, 12864, 9792, 7744},
+        {43008, 41472, 31104, 33408, 26496, 21120},
+        {115200, 110592, 82944, 92160, 70272, 57600},
+        {297216, 286848, 221184, 241920, 193536, 152064},
+        {801792, 774144, 573696, 656640, 502272, 414720},
+        {2087424, 2004480, 1548288, 1728000, 1368576, 1078272},
+        {5501952, 5391360, 4008960, 4644864, 3621888, 2985984},
+        // s = 5, t = 5..16
+        {136, 104, 80, 80, 64, 48},
+        {352, 288, 224, 224, 176, 128},
+        {928, 784, 608, 624, 480, 352},
+        {2400, 2080, 1600, 1696, 1312, 992},
+        {6304, 5664, 4416, 4608, 3584, 2688},
+        {16704, 15168, 11712, 12288, 9408, 7296},
+        {43008, 39936, 31104, 33408, 25728, 19584},
+        {115200, 107136, 82944, 87936, 66816, 52992},
+        {297216, 283392, 221184, 241920, 184320, 140544},
+        {801792, 739584, 573696, 633600, 483840, 387072},
+        {2087424, 1990656, 1548288, 1700352, 1313280, 1004544},
+        {5501952, 5225472, 4008960, 4478976, 3456000, 2737152},
+        // s = 6, t = 6..16
+        {352, 272, 208, 208, 160, 128},
+        {912, 752, 576, 576, 448, 352},
+        {2400, 2048, 1568, 1600, 1248, 960},
+        {6240, 5376, 4160, 4352, 3392, 2624},
+        {16704, 14784, 11328, 11840, 9216, 7168},
+        {43008, 39168, 30336, 31488, 24576, 18816},
+        {115200, 103680, 79872, 85632, 66816, 51456},
+        {297216, 276480, 214272, 228864, 175872, 133632},
+        {801792, 732672, 566784, 619776, 483840, 368640},
+        {2087424, 1907712, 1479168, 1654272, 1267200, 967680},
+        {5501952, 5114880, 3981312, 4368384, 3400704, 2626560},
+        // s = 7, t = 7..16
+        {912, 704, 544, 544, 416, 320},
+        {2368, 1952, 1504, 1504, 1152, 896},
+        {6208, 5312, 4096, 4160, 3200, 2496},
+        {16192, 13952, 10752, 11328, 8704, 6784},
+        {43008, 38400, 29568, 30848, 23680, 18432},
+        {112128, 101760, 78336, 81792, 62976, 49152},
+        {297216, 269568, 207360, 222720, 171264, 133632},
+        {781056, 718848, 552960, 591360, 457728, 351744},
+        {2087424, 1907712, 1465344, 1608192, 1239552, 967680},
+        {5428224, 4962816, 3815424, 4276224, 3308544, 2534400},
+        // s = 8, t = 8..16
+        {2368, 1824, 1408, 1408, 1088, 832},
+        {6144, 5056, 3904, 3904, 3008, 2304},
+        {16064, 13760, 10624, 10816, 8320, 6400},
+        {41728, 36224, 27904, 29440, 22656, 17408},
+        {110976, 99456, 76800, 80128, 61696, 47360},
+        {289536, 264192, 203520, 212736, 163584, 125952},
+        {766464, 698112, 539136, 579072, 445440, 342528},
+        {2022912, 1866240, 1437696, 1534464, 1182720, 915456},
+        {5363712, 4948992, 3815424, 4184064, 3216384, 2479104},
+        // s = 9, t = 9..16
+        {6144, 4736, 3648, 3648, 2816, 2176},
+        {15936, 13120, 10112, 10112, 7808, 6016},
+        {41728, 35712, 27520, 28032, 21632, 16640},
+        {108416, 93952, 72448, 76288, 58880, 45312},
+        {288768, 258048, 198912, 207616, 160256, 123392},
+        {749568, 685056, 528384, 551424, 425472, 327168},
+        {1987584, 1810944, 1396224, 1500672, 1158144, 890880},
+        {5216256, 4838400, 3732480, 3984384, 3068928, 2365440},
+        // s = 10, t = 10..16
+        {15936, 12288, 9472, 9472, 7296, 5632},
+        {41344, 34048, 26240, 26240, 20224, 15616},
+        {108160, 92672, 71424, 72704, 56064, 43264},
+        {281600, 243712, 187904, 197888, 152576, 117760},
+        {749568, 669696, 516096, 538624, 415232, 320512},
+        {1943040, 1777152, 1370112, 1430016, 1102848, 850944},
+        {5160960, 4700160, 3621888, 3892224, 3001344, 2316288},
+        // s = 11, t = 11..16
+        {41344, 31872, 24576, 24576, 18944, 14592},
+        {107264, 88320, 68096, 68096, 52480, 40448},
+        {280576, 240384, 185344, 188672, 145408, 112128},
+        {730112, 632320, 487424, 513536, 395776, 305152},
+        {1943040, 1737216, 1339392, 1397760, 1077248, 830464},
+        {5041152, 4611072, 3554304, 3710976, 2860032, 2205696},
+        // s = 12, t = 12..16
+        {107264, 82688, 63744, 63744, 49152, 37888},
+        {278272, 229120, 176640, 176640, 136192, 104960},
+        {728064, 623616, 480768, 489472, 377344, 290816},
+        {1893888, 1640448, 1264640, 1332224, 1027072, 791552},
+        {5041152, 4506624, 3474432, 3625984, 2795520, 2154496},
+        // s = 13, t = 13..16
+        {278272, 214528, 165376, 165376, 127488, 98304},
+        {721920, 594432, 458240, 458240, 353280, 272384},
+        {1888768, 1617920, 1247232, 1269760, 978944, 754688},
+        {4914176, 4255744, 3280896, 3456000, 2664448, 2054144},
+        // s = 14, t = 14..16
+        {721920, 556544, 429056, 429056, 330752, 254976},
+        {1872896, 1542144, 1188864, 1188864, 916480, 706560},
+        {4899840, 4197376, 3235840, 3294208, 2539520, 1957888},
+        // s = 15, t = 15..16
+        {1872896, 1443840, 1113088, 1113088, 858112, 661504},
+        {4858880, 4000768, 3084288, 3084288, 2377728, 1832960},
+        // s = 16, t = 16..16
+        {4858880, 3745792, 2887680, 2887680, 2226176, 1716224},
+    }};
 
 // The bound is computed in double precision: its relative error stays below 1e-13, so a margin of
 // 1e-9 keeps it an upper bound.
@@ -415,6 +589,27 @@ std::optional<double> bound_if_winning(double pp, const vertex_shares& v, int le
   return bound;
 }
 
+// psi over 3^t, by s, t and the two ends' states (free 0, beside 1, in 2).
+struct ear_forest_shares {
+  double of[ear_forest_most + 1][ear_forest_most + 1][3][3];
+};
+
+const ear_forest_shares& ear_forests() {
+  static const ear_forest_shares table = [] {
+    ear_forest_shares e{};
+    constexpr int pair_of[3][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}};
+    std::size_t row = 0;
+    for (int s = 1; s <= ear_forest_most; s++)
+      for (int t = s; t <= ear_forest_most; t++, row++)
+        for (int a = 0; a < 3; a++)
+          for (int b = 0; b < 3; b++)
+            e.of[s][t][a][b] =
+                ear_forest_table[row][static_cast<std::size_t>(pair_of[a][b])] / std::pow(3.0, t);
+    return e;
+  }();
+  return table;
+}
+
 } // namespace
 
 forest_weights forest_weight(int t) {
@@ -496,4 +691,58 @@ bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule
   if (left == 0) return rule.wins(pack_value(rows, m));
   if (rule.threshold < 0) return true;
   return winning_bound(rows, m, left, rule).has_value();
+}
+
+void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& rule,
+                        first_ear_terms& out) {
+  out.left = left;
+  out.open = rule.threshold < 0 || left > ear_forest_most;
+  if (out.open) return;
+  vertex_shares v;
+  const double pp = shares_of(parts, v);
+  shares front[64];
+  part_terms terms;
+  terms.front = front;
+  terms.front_size = share_envelope(v, front);
+  double sorted_u[64];
+  largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
+  const double least = static_cast<double>(rule.threshold) + (rule.ties ? 0 : 1);
+  const double limit = least / scale_of(pp, left);
+  double limit_k = 1;
+  for (int k = 1; k <= left; k++) {
+    limit_k *= limit;
+    out.limit_k[k] = limit_k;
+    start_terms(terms, k, left, sorted_u, v.m);
+    // The other k - 1 parts hold the rest, `rest` vertices.
+    out.rest[k][0] = k == 1 ? 1 : 0;
+    for (int rest = 1; rest < left; rest++)
+      out.rest[k][rest] =
+          k - 1 <= rest && k > 1
+              ? most_listed(terms, profiles_of(rest)[static_cast<std::size_t>(k - 1)])
+              : 0;
+  }
+}
+
+bool first_ear_may_win(const first_ear_terms& terms, int s, const double (&ends)[3][3]) {
+  if (terms.open) return true;
+  const ear_forest_shares& e = ear_forests();
+  for (int t = s; t <= terms.left; t++) {
+    const int rest = terms.left - t;
+    // Its terms to the k-th power, per pair of the ends' states.
+    double power[3][3];
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < 3; b++) power[a][b] = 1;
+    for (int k = 1; k <= rest + 1; k++) {
+      double mean = 0;
+      for (int a = 0; a < 3; a++)
+        for (int b = 0; b < 3; b++) {
+          power[a][b] *= e.of[s][t][a][b];
+          mean += ends[a][b] * power[a][b];
+        }
+      // A one-vertex ear puts its ends, both in, two apart.
+      if (s == 1) mean -= ends[2][2] * power[2][2];
+      if (mean * terms.rest[k][rest] >= terms.limit_k[k]) return true;
+    }
+  }
+  return false;
 }

@@ -61,3 +61,21 @@ bool completions_may_win(const packing_parts& parts, int left, const win_rule& r
 
 // The same for the graph on 0..m-1 of rows, its packings counted here.
 bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule);
+
+// What a graph's level keeps to judge its children before they are laid (first_ear_may_win), for
+// a graph with left <= 16 vertices to place.
+struct first_ear_terms {
+  int left;
+  bool open;           // every child may win: nothing is judged
+  double limit_k[17];  // (the bound that would win / (pp 3^left))^k
+  double rest[17][17]; // [k][size]: the largest product of k - 1 parts' terms over that many
+                       // vertices (each part's mean[W^k] over 3^(its size k))
+};
+void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& rule,
+                        first_ear_terms& out);
+
+// Whether some graph below the child that an ear of s < left vertices from j to k makes of the
+// graph may win, by the bound that keeps that ear whole, from its ends' joint states:
+// ends[at_j][at_k] the share of packings that hold j and k free (0), beside (1) or in (2), the
+// diagonal for a closed ear (ear_end_shares).
+bool first_ear_may_win(const first_ear_terms& terms, int s, const double (&ends)[3][3]);

@@ -63,7 +63,9 @@
 // is laid, exactly, from those sums (value_after_ear). A completed child is counted there, and
 // only one that wins is laid and checked for being canonical; a child with vertices still to
 // place is given up when its value times 3 per vertex left cannot win (the restriction
-// argument), else laid and bounded by its own packings, and only then checked and grown. The
+// argument) or when the bound that keeps its ear whole, from P's sums (completions.cpp, step 7),
+// cannot; else it is laid, checked, bounded by its own packings (one walk), and only a child that
+// passes is valued with its own sums over pairs, bounded by them, and grown. The
 // children that stay are those of the whole tree, in its order, so every winner comes as it would
 // without the cut; what changes is what is counted: each completed child valued, which may be one
 // class more than once (by its parent's sums, once for each parent and pair that reaches it). The
@@ -542,6 +544,18 @@ void grow_cutting(search_state& st, int m, bool bounded, ear_bounds* valued) {
     return;
   }
   ear_bounds level; // a kept child's, valued by child_may_win
+  // The children are judged before they are laid where the sums over pairs are at hand.
+  first_ear_terms ahead;
+  ahead.open = true;
+  if (b.both && room <= 16) {
+    packing_parts parts{b.pp, b.avoid, b.avoid_near, m};
+    double both_free[64];
+    if (!b.lazy_rows) {
+      pair_free_shares(b.rows, m, b.pp, b.avoid_near, b.both, both_free);
+      parts.both_free = both_free;
+    }
+    first_ear_terms_of(parts, room, rule, ahead);
+  }
   parent_view p;
   view_parent(st, m, p);
   pair_orbits orbits;
@@ -562,6 +576,13 @@ void grow_cutting(search_state& st, int m, bool bounded, ear_bounds* valued) {
         } else if (!rule.wins(value * power_of_three(room - s))) {
           counts.cut++;
           continue;
+        } else if (!ahead.open) {
+          double ends[3][3];
+          ear_end_shares(b, j, k, ends);
+          if (!first_ear_may_win(ahead, s, ends)) {
+            counts.cut++;
+            continue;
+          }
         }
         lay_ear_rows(st.adj, m, s, j, k, true);
         bool keep = canonical_ear(st, m, s, j, k);

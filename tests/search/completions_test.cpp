@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bound.h"
 #include "completions.h"
 #include "contract.h"
 #include "graph6.h"
@@ -284,6 +285,108 @@ TEST(CompletionBound, WinningBoundDecidesAsTheBound) {
     }
     EXPECT_EQ(winning_bound(rows.data(), m, left, win_rule{0, false}),
               std::optional<double>(completion_bound(rows.data(), m, left)));
+  }
+}
+
+// A graph's level as the search values it (with the sums over pairs), and its terms for judging
+// its children before they are laid, against `rule`.
+struct judged_level {
+  ear_bounds b;
+  std::vector<std::uint64_t> pairs;
+  first_ear_terms ahead;
+};
+
+void judge_level(rows_t& rows, int m, int left, const win_rule& rule, judged_level& level) {
+  rows.resize(64, 0);
+  level.pairs.assign(static_cast<std::size_t>(m * m), 0);
+  value_level(rows.data(), m, left, win_rule{-1, false}, level.b, level.pairs.data());
+  double both_free[64];
+  packing_parts parts{level.b.pp, level.b.avoid, level.b.avoid_near, m};
+  if (!level.b.lazy_rows) {
+    pair_free_shares(rows.data(), m, level.b.pp, level.b.avoid_near, level.b.both, both_free);
+    parts.both_free = both_free;
+  }
+  first_ear_terms_of(parts, left, rule, level.ahead);
+}
+
+// A child of a node (in the tree) with a completed graph below it of pp value v is never judged
+// hopeless before it is laid against the rule that v just beats: for every node of both families'
+// trees to 14 vertices and every child with vertices left to place.
+TEST_P(CompletionBoundTrees, LetThroughEveryChildWithAWinnerBelow) {
+  const family_case f = GetParam();
+  for (int n = 5; n <= 14; n++) {
+    int judged = 0;
+    every_tree_node(*f.engine, n, [&](const tree_node& node) {
+      for (const tree_child& child : node.children) {
+        if (child.ear.s >= node.left || child.best_below == 0) continue;
+        rows_t rows(node.rows.begin(), node.rows.end());
+        judged_level level;
+        const win_rule rule{static_cast<long long>(child.best_below) - 1, false};
+        judge_level(rows, node.m, node.left, rule, level);
+        double ends[3][3];
+        ear_end_shares(level.b, child.ear.j, child.ear.k, ends);
+        judged++;
+        EXPECT_TRUE(first_ear_may_win(level.ahead, child.ear.s, ends))
+            << "n " << n << " node " << graph6_of(rows.data(), node.m) << " ear "
+            << int{child.ear.s} << " " << int{child.ear.j} << "-" << int{child.ear.k};
+      }
+    });
+    if (n >= 7) {
+      EXPECT_GT(judged, 0) << n;
+    }
+  }
+}
+
+// The same for random ears on random connected graphs, open or closed, the first ear judged: and
+// the shares of its ends' states are those of the packings themselves.
+TEST(FirstEar, LetsThroughEveryRandomCompletionThatWins) {
+  std::mt19937_64 rng(71);
+  for (int trial = 0; trial < 400; trial++) {
+    const int m = std::uniform_int_distribution<int>(3, 10)(rng);
+    const rows_t start = rows_of(m, random_connected_edges(rng, m, 0.15));
+    const int left = std::uniform_int_distribution<int>(2, 9)(rng);
+    rows_t rows = start;
+    rows.resize(64, 0);
+    int placed = m;
+    int first_s = 0, first_j = 0, first_k = 0;
+    while (placed < m + left) {
+      const int most = m + left - placed - (placed == m ? 1 : 0);
+      const int s = std::uniform_int_distribution<int>(1, most)(rng);
+      const int j = std::uniform_int_distribution<int>(0, placed - 1)(rng);
+      int k = std::uniform_int_distribution<int>(0, placed - 1)(rng);
+      if (s == 1 && k == j) k = (j + 1) % placed;
+      if (placed == m) first_s = s, first_j = j, first_k = k;
+      lay_ear_rows(rows.data(), placed, s, j, k, true);
+      placed += s;
+    }
+    const u128 pp = pack_value(rows.data(), placed);
+    rows_t level_rows = start;
+    judged_level level;
+    judge_level(level_rows, m, left, win_rule{static_cast<long long>(pp) - 1, false}, level);
+    double ends[3][3];
+    ear_end_shares(level.b, first_j, first_k, ends);
+    EXPECT_TRUE(first_ear_may_win(level.ahead, first_s, ends))
+        << graph6_of(start.data(), m) << " grown to " << graph6_of(rows.data(), placed);
+    // The ends' shares by the definition.
+    double by_definition[3][3] = {};
+    for (const std::vector<int>& packing : packings_of(start)) {
+      auto state = [&](int v) {
+        int held = 0;
+        for (int u : packing) held = std::max(held, u == v ? 2 : (start[v] >> u & 1U) ? 1 : 0);
+        return held;
+      };
+      by_definition[state(first_j)][state(first_k)] +=
+          static_cast<double>(u128{1} << (m - static_cast<int>(packing.size())));
+    }
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < 3; b++)
+        EXPECT_NEAR(ends[a][b],
+                    first_j == first_k && a != b
+                        ? 0.0
+                        : (first_j == first_k ? by_definition[a][a] : by_definition[a][b]) /
+                              static_cast<double>(level.b.pp),
+                    1e-12)
+            << graph6_of(start.data(), m) << " ends " << first_j << "-" << first_k;
   }
 }
 

@@ -10,13 +10,21 @@
 #include "contract.h"
 #include "packing.h"
 
-// A node: its graph's rows (vertices 0..m-1), the vertices left to place, and the largest pp
-// value of a completed graph below it (0 when none is).
+// A node's child: the ear that makes it and the largest pp value of a completed graph below it
+// (its own when it is completed).
+struct tree_child {
+  ear_step ear;
+  u128 best_below;
+};
+
+// A node: its graph's rows (vertices 0..m-1), the vertices left to place, the largest pp value of
+// a completed graph below it (0 when none is), and its children.
 struct tree_node {
   std::vector<mask> rows;
   int m;
   int left;
   u128 best_below;
+  std::vector<tree_child> children;
 };
 
 // The graph of a task laid on rows; returns its vertex count.
@@ -39,11 +47,14 @@ inline u128 descend(const search_engine& engine, const search_settings& settings
   const int m = lay_task_rows(task, rows);
   if (m == settings.n) return pack_value(rows, m);
   search_counts after;
-  u128 best = 0;
-  for (const search_task& child : engine.split(settings, task, after))
-    best = std::max(best, descend(engine, settings, child, visit));
-  visit(tree_node{std::vector<mask>(rows, rows + m), m, settings.n - m, best});
-  return best;
+  tree_node node{std::vector<mask>(rows, rows + m), m, settings.n - m, 0, {}};
+  for (const search_task& child : engine.split(settings, task, after)) {
+    const u128 below = descend(engine, settings, child, visit);
+    node.children.push_back(tree_child{child.ears.back(), below});
+    node.best_below = std::max(node.best_below, below);
+  }
+  visit(node);
+  return node.best_below;
 }
 
 // Every node of the engine's tree for graphs on n vertices, children before their parent.
