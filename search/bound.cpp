@@ -219,24 +219,47 @@ u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
   return ear_value<u128>(b, s, j, k, [s](int blocked) { return ear_weight(s, blocked); });
 }
 
-void ear_end_shares(const ear_bounds& b, int j, int k, double (&shares)[3][3]) {
-  const double inverse = 1 / static_cast<double>(static_cast<std::uint64_t>(b.pp));
-  if (j == k) {
-    const auto pp = static_cast<std::uint64_t>(b.pp),
-               avoid = static_cast<std::uint64_t>(b.avoid[j]),
-               avoid_near = static_cast<std::uint64_t>(b.avoid_near[j]);
-    const double by_state[3] = {static_cast<double>(avoid_near) * inverse,
-                                static_cast<double>(avoid - avoid_near) * inverse,
-                                static_cast<double>(pp - avoid) * inverse};
-    for (int at_j = 0; at_j < 3; at_j++)
-      for (int at_k = 0; at_k < 3; at_k++) shares[at_j][at_k] = at_j == at_k ? by_state[at_j] : 0;
+void ear_ends_of(const ear_bounds& b, int j, int k, ear_ends& ends) {
+  ends.j = j;
+  ends.k = k;
+  if (j != k) {
+    end_weights(b, j, k, ends.w);
     return;
   }
-  std::uint64_t w[3][3];
-  end_weights(b, j, k, w);
+  const auto pp = static_cast<std::uint64_t>(b.pp), avoid = static_cast<std::uint64_t>(b.avoid[j]),
+             avoid_near = static_cast<std::uint64_t>(b.avoid_near[j]);
+  const std::uint64_t by_state[3] = {avoid_near, avoid - avoid_near, pp - avoid};
+  for (int at_j = 0; at_j < 3; at_j++)
+    for (int at_k = 0; at_k < 3; at_k++) ends.w[at_j][at_k] = at_j == at_k ? by_state[at_j] : 0;
+}
+
+u128 value_after_ear(const ear_bounds& b, const ear_ends& ends, int s) {
+  auto total = [&](auto zero, auto weight) {
+    using T = decltype(zero);
+    const auto& w = ends.w;
+    if (ends.j == ends.k) {
+      // Both ends of the path lie beside j, two apart, so they may not be taken together.
+      return T{w[0][0]} * weight(5) + T{w[1][1]} * weight(2) + T{w[2][2]} * weight(4);
+    }
+    T sum = zero;
+    for (int at_j = 0; at_j < 3; at_j++)
+      for (int at_k = 0; at_k < 3; at_k++)
+        // One new vertex puts j and k two apart.
+        if (s > 1 || at_j + at_k < 4) sum += T{w[at_j][at_k]} * weight(at_j + at_k);
+    return sum;
+  };
+  if (b.narrow) {
+    const narrow_factors& f = narrow[s];
+    return total(std::uint64_t{0}, [&f](int blocked) { return f.weight[blocked]; });
+  }
+  return total(u128{0}, [s](int blocked) { return ear_weight(s, blocked); });
+}
+
+void ear_end_shares(const ear_bounds& b, const ear_ends& ends, double (&shares)[3][3]) {
+  const double inverse = 1 / static_cast<double>(static_cast<std::uint64_t>(b.pp));
   for (int at_j = 0; at_j < 3; at_j++)
     for (int at_k = 0; at_k < 3; at_k++)
-      shares[at_j][at_k] = static_cast<double>(w[at_j][at_k]) * inverse;
+      shares[at_j][at_k] = static_cast<double>(ends.w[at_j][at_k]) * inverse;
 }
 
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {

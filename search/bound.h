@@ -46,10 +46,21 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
 // ear), from the sums of value_level with pair_space.
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k);
 
-// The shares of the graph's packings by what they hold of the closed neighbourhoods of j and k:
-// shares[at_j][at_k], nothing (0), a neighbour (1) or the vertex itself (2); for j == k (a closed
-// ear's ends) the diagonal. From the sums over pairs of value_level with pair_space.
-void ear_end_shares(const ear_bounds& b, int j, int k, double (&shares)[3][3]);
+// What the graph's packings hold of the closed neighbourhoods of j and k, from the sums over
+// pairs of value_level with pair_space: w[at_j][at_k], the part of pp from packings that hold
+// nothing (0), a neighbour (1) or the vertex itself (2) of each; for j == k (a closed ear's
+// ends) the diagonal. The same for ears of every size from j to k.
+struct ear_ends {
+  std::uint64_t w[3][3];
+  int j, k;
+};
+void ear_ends_of(const ear_bounds& b, int j, int k, ear_ends& ends);
+
+// value_after_ear from the ends' parts.
+u128 value_after_ear(const ear_bounds& b, const ear_ends& ends, int s);
+
+// The ends' parts as shares of pp.
+void ear_end_shares(const ear_bounds& b, const ear_ends& ends, double (&shares)[3][3]);
 
 // Bounds under which every ear may lead to a winning graph.
 void open_bounds(int left, ear_bounds& b);

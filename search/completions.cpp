@@ -85,8 +85,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -589,22 +591,19 @@ std::optional<double> bound_if_winning(double pp, const vertex_shares& v, int le
   return bound;
 }
 
-// psi over 3^t, by s, t and the two ends' states (free 0, beside 1, in 2).
+// psi over 3^t, by s, t and the pair of the two ends' states: FF, FB, FI, BB, BI, II.
 struct ear_forest_shares {
-  double of[ear_forest_most + 1][ear_forest_most + 1][3][3];
+  double of[ear_forest_most + 1][ear_forest_most + 1][6];
 };
 
 const ear_forest_shares& ear_forests() {
   static const ear_forest_shares table = [] {
     ear_forest_shares e{};
-    constexpr int pair_of[3][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}};
     std::size_t row = 0;
     for (int s = 1; s <= ear_forest_most; s++)
       for (int t = s; t <= ear_forest_most; t++, row++)
-        for (int a = 0; a < 3; a++)
-          for (int b = 0; b < 3; b++)
-            e.of[s][t][a][b] =
-                ear_forest_table[row][static_cast<std::size_t>(pair_of[a][b])] / std::pow(3.0, t);
+        for (std::size_t pair = 0; pair < 6; pair++)
+          e.of[s][t][pair] = ear_forest_table[row][pair] / std::pow(3.0, t);
     return e;
   }();
   return table;
@@ -630,24 +629,33 @@ void pair_free_shares(const mask* rows, int m, u128 pp, const u128* avoid_near,
   std::uint64_t sums[40][40], near[40][40];
   for (int v = 0; v < m; v++)
     for (int u = 0; u <= v; u++) sums[v][u] = sums[u][v] = both[v * m + u];
+  int closed[40][40], size[40];
   for (int v = 0; v < m; v++) {
-    std::fill(near[v], near[v] + m, std::uint64_t{0});
-    for (mask f = (rows[v] & placed) | bit(v); f; f &= f - 1)
-      for (int x = 0; x < m; x++) near[v][x] += sums[lowest(f)][x];
+    size[v] = 0;
+    for (mask f = (rows[v] & placed) | bit(v); f; f &= f - 1) closed[v][size[v]++] = lowest(f);
+    std::uint64_t* row = near[v];
+    const std::uint64_t* first = sums[closed[v][0]];
+    for (int x = 0; x < m; x++) row[x] = first[x];
+    for (int i = 1; i < size[v]; i++) {
+      const std::uint64_t* next = sums[closed[v][i]];
+      for (int x = 0; x < m; x++) row[x] += next[x];
+    }
   }
-  std::fill(both_free, both_free + m, 0.0);
+  std::uint64_t most[40] = {};
   for (int v = 0; v < m; v++) {
     const auto free_v = static_cast<std::uint64_t>(avoid_near[v]);
+    const std::uint64_t* row = near[v];
     for (int w = v + 1; w < m; w++) {
       // The packings that hold a vertex of w's closed neighbourhood, and of v's too.
       std::uint64_t hit_both = 0;
-      for (mask f = (rows[w] & placed) | bit(w); f; f &= f - 1) hit_both += near[v][lowest(f)];
+      for (int i = 0; i < size[w]; i++) hit_both += row[closed[w][i]];
       const std::uint64_t hit_w_only = (all - static_cast<std::uint64_t>(avoid_near[w])) - hit_both;
-      const double share = static_cast<double>(free_v - hit_w_only) * inverse;
-      both_free[v] = std::max(both_free[v], share);
-      both_free[w] = std::max(both_free[w], share);
+      const std::uint64_t free_both = free_v - hit_w_only;
+      most[v] = std::max(most[v], free_both);
+      most[w] = std::max(most[w], free_both);
     }
   }
+  for (int v = 0; v < m; v++) both_free[v] = static_cast<double>(most[v]) * inverse;
 }
 
 double completion_bound(const packing_parts& parts, int left) {
@@ -708,40 +716,54 @@ void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& ru
   largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
   const double least = static_cast<double>(rule.threshold) + (rule.ties ? 0 : 1);
   const double limit = least / scale_of(pp, left);
+  constexpr double never = std::numeric_limits<double>::infinity();
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
     limit_k *= limit;
-    out.limit_k[k] = limit_k;
     start_terms(terms, k, left, sorted_u, v.m);
-    // The other k - 1 parts hold the rest, `rest` vertices.
-    out.rest[k][0] = k == 1 ? 1 : 0;
-    for (int rest = 1; rest < left; rest++)
-      out.rest[k][rest] =
-          k - 1 <= rest && k > 1
-              ? most_listed(terms, profiles_of(rest)[static_cast<std::size_t>(k - 1)])
-              : 0;
+    // With the first ear's tree of t vertices, the other k - 1 parts hold left - t.
+    for (int t = left - k + 1; t >= 1; t--) {
+      const int rest = left - t;
+      double most = 0;
+      if (rest == 0)
+        most = k == 1 ? 1 : 0;
+      else if (k > 1)
+        most = most_listed(terms, profiles_of(rest)[static_cast<std::size_t>(k - 1)]);
+      out.need[t][k] = most > 0 ? limit_k / most : never;
+    }
+  }
+  // Only the trees of sizes t whose term could reach with both ends free are read.
+  const ear_forest_shares& e = ear_forests();
+  for (int s = 1; s < left; s++) {
+    out.hopeful[s] = 0;
+    for (int t = s; t <= left; t++) {
+      double power = 1;
+      for (int k = 1; k <= left - t + 1; k++) {
+        power *= e.of[s][t][0];
+        if (power >= out.need[t][k]) out.hopeful[s] |= std::uint32_t{1} << t;
+      }
+    }
   }
 }
 
 bool first_ear_may_win(const first_ear_terms& terms, int s, const double (&ends)[3][3]) {
   if (terms.open) return true;
+  // The ends' shares by the pair of their states (psi is the same both ways round); a one-vertex
+  // ear puts its ends, both in, two apart.
+  const double by_pair[6] = {ends[0][0], ends[0][1] + ends[1][0], ends[0][2] + ends[2][0],
+                             ends[1][1], ends[1][2] + ends[2][1], s == 1 ? 0 : ends[2][2]};
   const ear_forest_shares& e = ear_forests();
-  for (int t = s; t <= terms.left; t++) {
-    const int rest = terms.left - t;
-    // Its terms to the k-th power, per pair of the ends' states.
-    double power[3][3];
-    for (int a = 0; a < 3; a++)
-      for (int b = 0; b < 3; b++) power[a][b] = 1;
-    for (int k = 1; k <= rest + 1; k++) {
+  for (std::uint32_t each = terms.hopeful[s]; each; each &= each - 1) {
+    const int t = std::countr_zero(each);
+    const double* psi = e.of[s][t];
+    double power[6] = {1, 1, 1, 1, 1, 1};
+    for (int k = 1; k <= terms.left - t + 1; k++) {
       double mean = 0;
-      for (int a = 0; a < 3; a++)
-        for (int b = 0; b < 3; b++) {
-          power[a][b] *= e.of[s][t][a][b];
-          mean += ends[a][b] * power[a][b];
-        }
-      // A one-vertex ear puts its ends, both in, two apart.
-      if (s == 1) mean -= ends[2][2] * power[2][2];
-      if (mean * terms.rest[k][rest] >= terms.limit_k[k]) return true;
+      for (int pair = 0; pair < 6; pair++) {
+        power[pair] *= psi[pair];
+        mean += by_pair[pair] * power[pair];
+      }
+      if (mean >= terms.need[t][k]) return true;
     }
   }
   return false;

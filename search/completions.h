@@ -66,10 +66,12 @@ bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule
 // a graph with left <= 16 vertices to place.
 struct first_ear_terms {
   int left;
-  bool open;           // every child may win: nothing is judged
-  double limit_k[17];  // (the bound that would win / (pp 3^left))^k
-  double rest[17][17]; // [k][size]: the largest product of k - 1 parts' terms over that many
-                       // vertices (each part's mean[W^k] over 3^(its size k))
+  bool open; // every child may win: nothing is judged
+  // need[t][k]: what the mean of the k-th power of the first ear's part (t vertices, over 3^t)
+  // must reach, with k - 1 parts more holding the rest, for the bound to reach the rule; and
+  // hopeful[s]: the sizes t it may reach for an ear of s vertices, bit t.
+  double need[17][18];
+  std::uint32_t hopeful[17];
 };
 void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& rule,
                         first_ear_terms& out);

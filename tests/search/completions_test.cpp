@@ -323,8 +323,10 @@ TEST_P(CompletionBoundTrees, LetThroughEveryChildWithAWinnerBelow) {
         judged_level level;
         const win_rule rule{static_cast<long long>(child.best_below) - 1, false};
         judge_level(rows, node.m, node.left, rule, level);
+        ear_ends at_ends;
+        ear_ends_of(level.b, child.ear.j, child.ear.k, at_ends);
         double ends[3][3];
-        ear_end_shares(level.b, child.ear.j, child.ear.k, ends);
+        ear_end_shares(level.b, at_ends, ends);
         judged++;
         EXPECT_TRUE(first_ear_may_win(level.ahead, child.ear.s, ends))
             << "n " << n << " node " << graph6_of(rows.data(), node.m) << " ear "
@@ -363,8 +365,10 @@ TEST(FirstEar, LetsThroughEveryRandomCompletionThatWins) {
     rows_t level_rows = start;
     judged_level level;
     judge_level(level_rows, m, left, win_rule{static_cast<long long>(pp) - 1, false}, level);
+    ear_ends at_ends;
+    ear_ends_of(level.b, first_j, first_k, at_ends);
     double ends[3][3];
-    ear_end_shares(level.b, first_j, first_k, ends);
+    ear_end_shares(level.b, at_ends, ends);
     EXPECT_TRUE(first_ear_may_win(level.ahead, first_s, ends))
         << graph6_of(start.data(), m) << " grown to " << graph6_of(rows.data(), placed);
     // The ends' shares by the definition.
