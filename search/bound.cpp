@@ -89,6 +89,10 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   return true;
 }
 
+bool level_makes_pairs(int next, int left) {
+  return next <= narrow_most && left > lazy_most_left;
+}
+
 void open_bounds(int left, ear_bounds& b) {
   b.open = true;
   b.narrow = false;

@@ -42,6 +42,10 @@ struct ear_bounds {
 bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b,
                  std::uint64_t* pair_space = nullptr);
 
+// Whether value_level, given pair_space, makes every sum over pairs for a graph on `next`
+// vertices with `left` to place (else some or none, as its children ask).
+bool level_makes_pairs(int next, int left);
+
 // The pp value of the graph after an ear of s new vertices from j to k (j == k for a closed
 // ear), from the sums of value_level with pair_space.
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k);

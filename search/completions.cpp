@@ -530,6 +530,26 @@ double growth_bound(const vertex_shares& v, int left, double limit = 0) {
   return best;
 }
 
+// Whether the bound over pp 3^left reaches limit: whether some k's product reaches limit^k.
+bool growth_reaches(const vertex_shares& v, int left, double limit) {
+  shares front[64];
+  part_terms terms;
+  terms.front = front;
+  terms.front_size = share_envelope(v, front);
+  double sorted_u[64];
+  largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
+  double limit_k = 1;
+  for (int k = 1; k <= left; k++) {
+    start_terms(terms, k, left, sorted_u, v.m);
+    const double most = left <= profile_most
+                            ? most_listed(terms, profiles_of(left)[static_cast<std::size_t>(k)])
+                            : most_by_sums(terms, left);
+    limit_k *= limit;
+    if (most >= limit_k) return true;
+  }
+  return false;
+}
+
 double scale_of(double pp, int left) {
   return pp * real(power_of_three(left)) * margin;
 }
@@ -698,7 +718,10 @@ bool completions_may_win(const packing_parts& parts, int left, const win_rule& r
 bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule) {
   if (left == 0) return rule.wins(pack_value(rows, m));
   if (rule.threshold < 0) return true;
-  return winning_bound(rows, m, left, rule).has_value();
+  vertex_shares v;
+  const double pp = shares_of(rows, m, v);
+  const double least = static_cast<double>(rule.threshold) + (rule.ties ? 0 : 1);
+  return growth_reaches(v, left, least / scale_of(pp, left));
 }
 
 void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& rule,

@@ -59,7 +59,8 @@ bool may_win(double bound, const win_rule& rule);
 // by completion_bound; with left = 0, whether the graph itself does.
 bool completions_may_win(const packing_parts& parts, int left, const win_rule& rule);
 
-// The same for the graph on 0..m-1 of rows, its packings counted here.
+// The same for the graph on 0..m-1 of rows, its packings counted here. It stops at the first
+// term that reaches the rule: cheaper than winning_bound where it does not cut.
 bool completions_may_win(const mask* rows, int m, int left, const win_rule& rule);
 
 // What a graph's level keeps to judge its children before they are laid (first_ear_may_win), for

@@ -536,9 +536,15 @@ bool level_may_win(search_state& st, int m, bool bounded, valued_level& level, d
 // set.
 bool child_may_win(search_state& st, int m, valued_level& level, bool& valued, double& bound) {
   valued = false;
-  const std::optional<double> found = winning_bound(st.adj, m, st.n - m, st.cut_rule);
-  if (!found) return false;
-  bound = *found;
+  const int left = st.n - m;
+  if (level_makes_pairs(m, left)) {
+    // The sharper bound gives the weight: this one only decides.
+    if (!completions_may_win(st.adj, m, left, st.cut_rule)) return false;
+  } else {
+    const std::optional<double> found = winning_bound(st.adj, m, left, st.cut_rule);
+    if (!found) return false;
+    bound = *found;
+  }
   if (!level_may_win(st, m, true, level, bound)) return false;
   valued = true;
   // Without the sums over pairs the bound would be the one just asked.

@@ -260,7 +260,7 @@ TEST(CompletionBound, DecidesByTheRule) {
 
 // winning_bound, which takes no roots where it cuts, decides as may_win on completion_bound, and
 // gives that bound where it does not cut: rules just below, at and above the bound, on random
-// graphs with and without the sums over pairs.
+// graphs with and without the sums over pairs; and completions_may_win on the rows alike.
 TEST(CompletionBound, WinningBoundDecidesAsTheBound) {
   std::mt19937_64 rng(5);
   for (int trial = 0; trial < 300; trial++) {
@@ -285,6 +285,13 @@ TEST(CompletionBound, WinningBoundDecidesAsTheBound) {
     }
     EXPECT_EQ(winning_bound(rows.data(), m, left, win_rule{0, false}),
               std::optional<double>(completion_bound(rows.data(), m, left)));
+    // completions_may_win, which stops at the first term that reaches, decides alike.
+    const double bound = completion_bound(rows.data(), m, left);
+    const auto whole = static_cast<long long>(bound);
+    for (long long threshold : {whole - 1, whole + 1})
+      EXPECT_EQ(completions_may_win(rows.data(), m, left, win_rule{threshold, false}),
+                may_win(bound, win_rule{threshold, false}))
+          << graph6_of(rows.data(), m) << " left " << left << " threshold " << threshold;
   }
 }
 
