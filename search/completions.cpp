@@ -79,8 +79,11 @@
 // lone ear shares: with only the vertices' shares that is the (2i)-th freest vertex, not the
 // freest, and with the sums over pairs the share free at both ends. Trees hanging from one vertex
 // are one part, so they cannot each triple off the freest vertex. And Hoelder's exponent is the
-// number of parts, not r. In graphs near the cycle this takes the growth for six vertices to place
-// from about 2.7 a vertex to about 2.6, against the cycle's 2.59.
+// number of parts, not r. Against the best graph below each node of the trees to 14 vertices
+// (bench/completion-slack), the median bound with the sums over pairs is 1.37 times it with six
+// vertices to place and 1.64 times with ten, where treating every lone vertex as a pendant one
+// gave 1.67 and 2.58. What is left is mostly Hoelder's: with many parts each counts nearly as if
+// its ends were always free.
 #include "completions.h"
 
 #include <algorithm>
@@ -127,7 +130,7 @@ constexpr std::array<forest_weights, forest_table_size> forest_table{{
 // x, y with s vertices on the path between them (x == y for s = 1), x joined to j and y to k,
 // for 1 <= s <= t <= 16 (step 7). Symmetric in j and k: the six pairs of states free/beside/in
 // are FF, FB, FI, BB, BI, II.
-constexpr int ear_forest_most = 16;
+constexpr int ear_forest_most = ear_forest_table_most;
 constexpr std::array<std::array<std::uint32_t, 6>, ear_forest_most*(ear_forest_most + 1) / 2>
     ear_forest_table{{
         // s = 1, t = 1..16
@@ -636,6 +639,15 @@ forest_weights forest_weight(int t) {
   const u128 more = power_of_three(t - forest_table_size);
   const forest_weights& last = forest_table.back();
   return {last.free * more, last.beside * more, last.in * more};
+}
+
+ear_forest_weights ear_forest_weight(int s, int t) {
+  // The rows run by s, then t from s.
+  const int row = (s - 1) * ear_forest_most - (s - 1) * (s - 2) / 2 + (t - s);
+  ear_forest_weights w;
+  for (std::size_t pair = 0; pair < 6; pair++)
+    w.of[pair] = ear_forest_table[static_cast<std::size_t>(row)][pair];
+  return w;
 }
 
 void pair_free_shares(const mask* rows, int m, u128 pp, const u128* avoid_near,

@@ -31,6 +31,16 @@ struct forest_weights {
 constexpr int forest_table_size = 22;
 forest_weights forest_weight(int t);
 
+// The largest pp value that a tree of t vertices can give its packings when two of its vertices
+// x and y, with s vertices on the path between them (x == y for s = 1), are joined to vertices j
+// and k outside it: by the states of j and k (free, beside, in, as above), the same both ways
+// round: FF, FB, FI, BB, BI, II. 1 <= s <= t <= ear_forest_table_most.
+struct ear_forest_weights {
+  std::uint64_t of[6];
+};
+constexpr int ear_forest_table_most = 16;
+ear_forest_weights ear_forest_weight(int s, int t);
+
 // both_free of packing_parts for the graph on 0..m-1 of rows, from pack_pairs' sums over pairs
 // (both[v * m + u], u <= v, the part of pp from packings that hold u and v) and avoid_near; m <=
 // 40, so that every part fits 64 bits.

@@ -106,6 +106,56 @@ TEST(ForestWeights, AreTheMostOverEveryRootedTreeUpTo13Vertices) {
   }
 }
 
+// The table of a first ear's tree: the most over every tree of t vertices (nauty's gentreeg) and
+// every two of its vertices x, y (x for j, y for k) with s vertices on the path between them, by
+// the definition: j beside bars x, j in bars x and its neighbours, and so for k and y.
+TEST(EarForestWeights, AreTheMostOverEveryTreeUpTo10Vertices) {
+  if (run_program("command -v nauty-gentreeg", "").status != 0)
+    GTEST_SKIP() << "nauty-gentreeg is not installed";
+  constexpr int pair_of[3][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}};
+  for (int t = 1; t <= 10; t++) {
+    std::vector<rows_t> trees{rows_t{0}};
+    if (t > 1) {
+      trees.clear();
+      program_result out = run_program("nauty-gentreeg -q " + std::to_string(t), "");
+      ASSERT_EQ(out.status, 0) << out.err;
+      for (const std::string& line : lines_of(out.out)) {
+        graph_line g;
+        ASSERT_TRUE(read_graph_line(line, g)) << line << ": " << g.problem;
+        trees.emplace_back(g.rows, g.rows + g.vertices);
+      }
+    }
+    std::vector<ear_forest_weights> most(static_cast<std::size_t>(t) + 1, ear_forest_weights{});
+    for (const rows_t& tree : trees) {
+      const auto dist = distances_of(tree);
+      const auto packings = packings_of(tree);
+      for (int x = 0; x < t; x++)
+        for (int y = 0; y < t; y++) {
+          // What each state of an end bars: nothing, its vertex, its vertex and neighbours.
+          auto bars = [&](int end, int state) {
+            return state == 0 ? mask{0} : state == 1 ? bit(end) : bit(end) | tree[end];
+          };
+          for (int a = 0; a < 3; a++)
+            for (int b = 0; b < 3; b++) {
+              const mask barred = bars(x, a) | bars(y, b);
+              std::uint64_t weight = 0;
+              for (const std::vector<int>& packing : packings) {
+                bool ok = true;
+                for (int v : packing) ok &= (barred >> v & 1U) == 0;
+                if (ok) weight += std::uint64_t{1} << (t - static_cast<int>(packing.size()));
+              }
+              std::uint64_t& best = most[dist[x][y] + 1].of[pair_of[a][b]];
+              best = std::max(best, weight);
+            }
+        }
+    }
+    for (int s = 1; s <= t; s++)
+      for (int pair = 0; pair < 6; pair++)
+        EXPECT_EQ(most[s].of[pair], ear_forest_weight(s, t).of[pair])
+            << "s " << s << " t " << t << " pair " << pair;
+  }
+}
+
 // Beyond the table a vertex at most triples each weight.
 TEST(ForestWeights, TripleBeyondTheTable) {
   const forest_weights last = forest_weight(forest_table_size);
