@@ -25,7 +25,8 @@
 //    A lone ear is a P-ear of one vertex x, between a != b (a closed ear has two vertices at
 //    least), to which no later ear is joined: its tree is x alone, and either of its edges may be
 //    the one kept. The parts:
-//    - every lone ear with an end where another tree hangs hangs there (keeps that edge);
+//    - every lone ear with an end from which a tree other than a lone ear hangs hangs there
+//      (keeps that edge);
 //    - then, while some vertex of P is an end of two lone ears or more not yet placed, they all
 //      hang there;
 //    - an owner part is all the trees hanging from one vertex a of P (its owner), with G_g = P
@@ -67,11 +68,12 @@
 //    vertices from j to k, the shares of P's packings by how they hold j and k together. Every
 //    graph below the child that this ear makes is a G as above whose first ear it is, and its
 //    tree (the ear with all that hangs from it, t >= s vertices) may be a part of its own with
-//    both the ear's end edges, the other parts made from the other trees as in step 2. Its
+//    both the ear's end edges, the other parts made from the other trees alone as in step 2. Its
 //    weight then depends on how Y holds j and k only: W <= psi(s, t, state of j, state of k), the
 //    most over trees of t vertices and two vertices x, y of them with s vertices on the path
-//    between them (x == y for s = 1), x joined to j and y to k (a table, every tree of up to 16
-//    vertices; a closed ear reads it with both states j's, dropping that x and y are two apart);
+//    between them (x == y for s = 1), x joined to j and y to k (a table over every tree of up to
+//    16 vertices, nauty's gentreeg, the tests those up to 10 again; a closed ear reads it with
+//    both states j's, dropping that x and y are two apart);
 //    and 0 when s = 1 and Y holds j and k in. Hoelder with 1 + k parts as in steps 5 and 6 then
 //    bounds every graph below the child from P's packings, before the child is laid.
 //
@@ -371,61 +373,66 @@ int share_envelope(const vertex_shares& v, shares* lines) {
 }
 
 // The terms step 6 multiplies, for one k, each over 3^(size k): an owner part's largest per size
-// t >= 2 (made as asked), and the product of the first c matched parts'.
+// t >= 2 (for the sizes asked), and the product of the first c matched parts'.
 struct part_terms {
   const shares* front;
   int front_size, k;
   double owner[most_parts + 1];
-  mask owner_made;
   double matched[most_parts + 1];
   int most_matched;
 };
 
-void start_terms(part_terms& terms, int k, int left, const double* sorted_u, int m) {
+// The terms for k parts: the matched parts' up to min(k, left, m / 2), the owner parts' of the
+// sizes in `owner_sizes` (bit t).
+void start_terms(part_terms& terms, int k, int left, const double* sorted_u, int m,
+                 mask owner_sizes) {
   const power_tables& p = powers();
   terms.k = k;
-  terms.owner_made = 0;
   terms.most_matched = std::min({k, left, m / 2});
   terms.matched[0] = 1;
   for (int c = 1; c <= terms.most_matched; c++) {
     const double u = sorted_u[2 * c - 1];
     terms.matched[c] = terms.matched[c - 1] * (u + (1 - u) * p.lone[k]);
   }
-}
-
-double owner_term(part_terms& terms, int t) {
-  if (terms.owner_made >> t & 1U) return terms.owner[t];
-  const power_tables& p = powers();
-  const int row = std::min(t, forest_table_size);
-  const double in = p.in[terms.k][row];
-  const double lambda = (p.beside[terms.k][row] - in) / (1 - in);
-  double most = 0;
-  for (int i = 0; i < terms.front_size; i++)
-    most = std::max(most, terms.front[i].free + lambda * terms.front[i].beside);
-  most = in + (1 - in) * most;
-  terms.owner_made |= bit(t);
-  return terms.owner[t] = p.scale[terms.k][row] * most;
+  for (; owner_sizes; owner_sizes &= owner_sizes - 1) {
+    const int t = lowest(owner_sizes);
+    const int row = std::min(t, forest_table_size);
+    const double in = p.in[k][row];
+    const double lambda = (p.beside[k][row] - in) / (1 - in);
+    double most = 0;
+    for (int i = 0; i < terms.front_size; i++)
+      most = std::max(most, terms.front[i].free + lambda * terms.front[i].beside);
+    terms.owner[t] = p.scale[k][row] * (in + (1 - in) * most);
+  }
 }
 
 // The ways to write r as sizes of parts, for r up to profile_most: parts of one vertex are matched
-// parts, the others owner parts. Listed by the number of parts k.
+// parts, the others owner parts (at most 8 of them, of 2 vertices or more).
 constexpr int profile_most = 16;
 struct profile {
-  int matched;
-  std::vector<int> owners;
+  int matched, owners;
+  int size[profile_most / 2];
 };
-using profiles_by_parts = std::vector<std::vector<profile>>; // [k]
+// The profiles of r with k parts, and the owner parts' sizes among them (bit t).
+struct profile_list {
+  std::vector<profile> listed;
+  mask owner_sizes = 0;
+};
+using profiles_by_parts = std::vector<profile_list>; // [k]
 
 void list_profiles(int left, int most, std::vector<int>& sizes, profiles_by_parts& out) {
   if (left == 0) {
-    profile p{0, {}};
+    profile p{0, 0, {}};
+    profile_list& list = out[sizes.size()];
     for (int t : sizes) {
-      if (t == 1)
+      if (t == 1) {
         p.matched++;
-      else
-        p.owners.push_back(t);
+      } else {
+        p.size[p.owners++] = t;
+        list.owner_sizes |= bit(t);
+      }
     }
-    out[sizes.size()].push_back(p);
+    list.listed.push_back(p);
     return;
   }
   for (int t = std::min(left, most); t >= 1; t--) {
@@ -448,20 +455,21 @@ const profiles_by_parts& profiles_of(int left) {
   return all[static_cast<std::size_t>(left)];
 }
 
-// The largest product of terms, for one k, over the profiles of `left` with k parts.
-double most_listed(part_terms& terms, const std::vector<profile>& listed) {
+// The largest product of terms, for one k, over the profiles listed.
+double most_listed(const part_terms& terms, const profile_list& list) {
   double most = 0;
-  for (const profile& p : listed) {
+  for (const profile& p : list.listed) {
     if (p.matched > terms.most_matched) continue;
     double product = terms.matched[p.matched];
-    for (int t : p.owners) product *= owner_term(terms, t);
+    for (int i = 0; i < p.owners; i++) product *= terms.owner[p.size[i]];
     most = std::max(most, product);
   }
   return most;
 }
 
-// The same beyond profile_most, by the owner parts' sizes, one more part at a time.
-double most_by_sums(part_terms& terms, int left) {
+// The same for `left` beyond profile_most (every owner size's term made), by the owner parts'
+// sizes, one more part at a time.
+double most_by_sums(const part_terms& terms, int left) {
   const int k = terms.k;
   double most = 0;
   // sums[s]: the largest product of j owner parts' terms of sizes adding up to s.
@@ -477,11 +485,22 @@ double most_by_sums(part_terms& terms, int left) {
     for (int s = 2 * j; s <= left; s++) {
       if (sums[s] == 0) continue;
       for (int t = 2; s + t <= left; t++)
-        next[s + t] = std::max(next[s + t], sums[s] * owner_term(terms, t));
+        next[s + t] = std::max(next[s + t], sums[s] * terms.owner[t]);
     }
     std::copy(next, next + left + 1, sums);
   }
   return most;
+}
+
+// The largest product for k parts over `left` vertices (step 6), its terms made here.
+double most_for(part_terms& terms, int k, int left, const double* sorted_u, int m) {
+  if (left <= profile_most) {
+    const profile_list& list = profiles_of(left)[static_cast<std::size_t>(k)];
+    start_terms(terms, k, left, sorted_u, m, list.owner_sizes);
+    return most_listed(terms, list);
+  }
+  start_terms(terms, k, left, sorted_u, m, low_bits(left + 1) & ~low_bits(2));
+  return most_by_sums(terms, left);
 }
 
 // The `wanted` largest of u[0..m-1], largest first.
@@ -513,10 +532,7 @@ double growth_bound(const vertex_shares& v, int left, double limit = 0) {
   bool reaches = limit <= 0;
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
-    start_terms(terms, k, left, sorted_u, v.m);
-    most[k] = left <= profile_most
-                  ? most_listed(terms, profiles_of(left)[static_cast<std::size_t>(k)])
-                  : most_by_sums(terms, left);
+    most[k] = most_for(terms, k, left, sorted_u, v.m);
     limit_k *= limit;
     reaches |= most[k] >= limit_k;
   }
@@ -543,12 +559,8 @@ bool growth_reaches(const vertex_shares& v, int left, double limit) {
   largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
-    start_terms(terms, k, left, sorted_u, v.m);
-    const double most = left <= profile_most
-                            ? most_listed(terms, profiles_of(left)[static_cast<std::size_t>(k)])
-                            : most_by_sums(terms, left);
     limit_k *= limit;
-    if (most >= limit_k) return true;
+    if (most_for(terms, k, left, sorted_u, v.m) >= limit_k) return true;
   }
   return false;
 }
@@ -755,7 +767,7 @@ void first_ear_terms_of(const packing_parts& parts, int left, const win_rule& ru
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
     limit_k *= limit;
-    start_terms(terms, k, left, sorted_u, v.m);
+    start_terms(terms, k, left, sorted_u, v.m, low_bits(left) & ~low_bits(2));
     // With the first ear's tree of t vertices, the other k - 1 parts hold left - t.
     for (int t = left - k + 1; t >= 1; t--) {
       const int rest = left - t;
