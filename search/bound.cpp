@@ -89,6 +89,10 @@ bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_
   return true;
 }
 
+bool level_makes_pairs(int next, int left) {
+  return next <= narrow_most && left > lazy_most_left;
+}
+
 void open_bounds(int left, ear_bounds& b) {
   b.open = true;
   b.narrow = false;
@@ -117,22 +121,14 @@ u128 ear_weight(int s, int blocked) {
   return blocked == 5 ? path_pp(s) - both_ends(s) : path_blocked(s, blocked);
 }
 
-// weight(blocked): ear_weight(s, blocked), in T.
-template <class T, class weights>
-T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
-  // A packing of the new graph is an old packing X with a packing of the ear's path: X holding
-  // an end's neighbour bars the ear vertex beside that end, X holding the end itself also the one
-  // after it. So the old packings are sorted by what they hold of each end's closed
-  // neighbourhood (at most one vertex): nothing (0), a neighbour (1) or the end (2).
+// The parts of pp from the old packings by what they hold of the closed neighbourhoods of j and
+// k (j != k; at most one vertex of each): w[at_j][at_k], nothing (0), a neighbour (1) or the end
+// itself (2). From the sums over pairs, in T.
+template <class T> void end_weights(const ear_bounds& b, int j, int k, T (&w)[3][3]) {
   const mask placed = low_bits(b.next);
   const auto pp = static_cast<T>(b.pp);
   auto avoid = [&](int v) { return static_cast<T>(b.avoid[v]); };
   auto avoid_near = [&](int v) { return static_cast<T>(b.avoid_near[v]); };
-  if (j == k) {
-    // Both ends of the path lie beside j, two apart, so they may not be taken together.
-    return avoid_near(j) * weight(5) + (avoid(j) - avoid_near(j)) * weight(2) +
-           (pp - avoid(j)) * weight(4);
-  }
   const mask near_j = b.rows[j] & placed;
   const mask near_k = b.rows[k] & placed;
   // together(u, v), u j or beside it: the part from packings that hold u and v.
@@ -145,7 +141,6 @@ T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
     if (b.lazy_rows) return b.lazy_rows[u * b.next + v];
     return u < v ? b.both[v * b.next + u] : b.both[u * b.next + v];
   };
-  T w[3][3];
   w[2][2] = together(j, k);
   w[2][1] = w[1][2] = w[1][1] = 0;
   for (mask f = near_k; f; f &= f - 1) w[2][1] += together(j, lowest(f));
@@ -159,6 +154,23 @@ T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
   w[0][2] = pp - avoid(k) - w[1][2] - w[2][2];
   w[0][1] = avoid(k) - avoid_near(k) - w[1][1] - w[2][1];
   w[0][0] = avoid_near(j) - w[0][1] - w[0][2];
+}
+
+// weight(blocked): ear_weight(s, blocked), in T.
+template <class T, class weights>
+T ear_value(const ear_bounds& b, int s, int j, int k, weights weight) {
+  // A packing of the new graph is an old packing X with a packing of the ear's path: X holding
+  // an end's neighbour bars the ear vertex beside that end, X holding the end itself also the one
+  // after it. So the old packings are sorted by what they hold of each end's closed
+  // neighbourhood (at most one vertex): nothing (0), a neighbour (1) or the end (2).
+  if (j == k) {
+    const auto pp = static_cast<T>(b.pp);
+    const auto avoid = static_cast<T>(b.avoid[j]), avoid_near = static_cast<T>(b.avoid_near[j]);
+    // Both ends of the path lie beside j, two apart, so they may not be taken together.
+    return avoid_near * weight(5) + (avoid - avoid_near) * weight(2) + (pp - avoid) * weight(4);
+  }
+  T w[3][3];
+  end_weights(b, j, k, w);
   // One new vertex puts j and k two apart.
   if (s == 1) w[2][2] = 0;
   T total = 0;
@@ -209,6 +221,49 @@ u128 value_after_ear(const ear_bounds& b, int s, int j, int k) {
     return ear_value<std::uint64_t>(b, s, j, k, [&f](int blocked) { return f.weight[blocked]; });
   }
   return ear_value<u128>(b, s, j, k, [s](int blocked) { return ear_weight(s, blocked); });
+}
+
+void ear_ends_of(const ear_bounds& b, int j, int k, ear_ends& ends) {
+  ends.j = j;
+  ends.k = k;
+  if (j != k) {
+    end_weights(b, j, k, ends.w);
+    return;
+  }
+  const auto pp = static_cast<std::uint64_t>(b.pp), avoid = static_cast<std::uint64_t>(b.avoid[j]),
+             avoid_near = static_cast<std::uint64_t>(b.avoid_near[j]);
+  const std::uint64_t by_state[3] = {avoid_near, avoid - avoid_near, pp - avoid};
+  for (int at_j = 0; at_j < 3; at_j++)
+    for (int at_k = 0; at_k < 3; at_k++) ends.w[at_j][at_k] = at_j == at_k ? by_state[at_j] : 0;
+}
+
+u128 value_after_ear(const ear_bounds& b, const ear_ends& ends, int s) {
+  auto total = [&](auto zero, auto weight) {
+    using T = decltype(zero);
+    const auto& w = ends.w;
+    if (ends.j == ends.k) {
+      // Both ends of the path lie beside j, two apart, so they may not be taken together.
+      return T{w[0][0]} * weight(5) + T{w[1][1]} * weight(2) + T{w[2][2]} * weight(4);
+    }
+    T sum = zero;
+    for (int at_j = 0; at_j < 3; at_j++)
+      for (int at_k = 0; at_k < 3; at_k++)
+        // One new vertex puts j and k two apart.
+        if (s > 1 || at_j + at_k < 4) sum += T{w[at_j][at_k]} * weight(at_j + at_k);
+    return sum;
+  };
+  if (b.narrow) {
+    const narrow_factors& f = narrow[s];
+    return total(std::uint64_t{0}, [&f](int blocked) { return f.weight[blocked]; });
+  }
+  return total(u128{0}, [s](int blocked) { return ear_weight(s, blocked); });
+}
+
+void ear_end_shares(const ear_bounds& b, const ear_ends& ends, double (&shares)[3][3]) {
+  const double inverse = 1 / static_cast<double>(static_cast<std::uint64_t>(b.pp));
+  for (int at_j = 0; at_j < 3; at_j++)
+    for (int at_k = 0; at_k < 3; at_k++)
+      shares[at_j][at_k] = static_cast<double>(ends.w[at_j][at_k]) * inverse;
 }
 
 bool ear_may_win(const ear_bounds& b, int s, int j, int k) {

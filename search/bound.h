@@ -42,9 +42,29 @@ struct ear_bounds {
 bool value_level(const mask* adj, int next, int left, const win_rule& rule, ear_bounds& b,
                  std::uint64_t* pair_space = nullptr);
 
+// Whether value_level, given pair_space, makes every sum over pairs for a graph on `next`
+// vertices with `left` to place (else some or none, as its children ask).
+bool level_makes_pairs(int next, int left);
+
 // The pp value of the graph after an ear of s new vertices from j to k (j == k for a closed
 // ear), from the sums of value_level with pair_space.
 u128 value_after_ear(const ear_bounds& b, int s, int j, int k);
+
+// What the graph's packings hold of the closed neighbourhoods of j and k, from the sums over
+// pairs of value_level with pair_space: w[at_j][at_k], the part of pp from packings that hold
+// nothing (0), a neighbour (1) or the vertex itself (2) of each; for j == k (a closed ear's
+// ends) the diagonal. The same for ears of every size from j to k.
+struct ear_ends {
+  std::uint64_t w[3][3];
+  int j, k;
+};
+void ear_ends_of(const ear_bounds& b, int j, int k, ear_ends& ends);
+
+// value_after_ear from the ends' parts.
+u128 value_after_ear(const ear_bounds& b, const ear_ends& ends, int s);
+
+// The ends' parts as shares of pp.
+void ear_end_shares(const ear_bounds& b, const ear_ends& ends, double (&shares)[3][3]);
 
 // Bounds under which every ear may lead to a winning graph.
 void open_bounds(int left, ear_bounds& b);

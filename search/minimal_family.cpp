@@ -63,7 +63,9 @@
 // is laid, exactly, from those sums (value_after_ear). A completed child is counted there, and
 // only one that wins is laid and checked for being canonical; a child with vertices still to
 // place is given up when its value times 3 per vertex left cannot win (the restriction
-// argument), else laid and bounded by its own packings, and only then checked and grown. The
+// argument) or when the bound that keeps its ear whole, from P's sums (completions.cpp, step 7),
+// cannot; else it is laid, checked, bounded by its own packings (one walk), and only a child that
+// passes is valued with its own sums over pairs, bounded by them, and grown. The
 // children that stay are those of the whole tree, in its order, so every winner comes as it would
 // without the cut; what changes is what is counted: each completed child valued, which may be one
 // class more than once (by its parent's sums, once for each parent and pair that reaches it). The
@@ -76,6 +78,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bound.h"
@@ -374,7 +377,8 @@ bool canonical_ear(const search_state& st, int m, int s, int j, int k) {
 }
 
 void grow(search_state& st, int m);
-void grow_cutting(search_state& st, int m, bool bounded);
+struct valued_level;
+void grow_cutting(search_state& st, int m, bool bounded, valued_level* valued = nullptr);
 
 // Graphs with at most this many vertices to place are not split (taken_as_task).
 constexpr int whole_task_left = 3;
@@ -473,32 +477,100 @@ double size_guess(double bound, const win_rule& rule, int left) {
 }
 
 // The pp value of the graph after the ear (s vertices from j to k) that the graph on m vertices
-// would take: from value_level's sums, or by laying it where the graph is too large for them.
-u128 child_value(search_state& st, const ear_bounds& b, int m, int s, int j, int k) {
-  if (b.both) return value_after_ear(b, s, j, k);
-  lay_ear_rows(st.adj, m, s, j, k, true);
+// would take: from value_level's sums (what its packings hold of j and k, `ends`), or by laying
+// it where the graph is too large for them.
+u128 child_value(search_state& st, const ear_bounds& b, const ear_ends& ends, int m, int s) {
+  if (b.both) return value_after_ear(b, ends, s);
+  lay_ear_rows(st.adj, m, s, ends.j, ends.k, true);
   const u128 pp = pack_value(st.adj, m + s);
-  lay_ear_rows(st.adj, m, s, j, k, false);
+  lay_ear_rows(st.adj, m, s, ends.j, ends.k, false);
   return pp;
 }
 
+// A level as valued: value_level's bounds and, once the completion bound has read the sums over
+// pairs, the shares free at two vertices (pair_free_shares), which the children's judging reads
+// again.
+struct valued_level {
+  ear_bounds b;
+  double both_free[64];
+  bool paired = false;
+};
+
+// The packings of the level's graph on m vertices as the completion bound reads them: with the
+// sums over pairs where the level has them all.
+packing_parts parts_of(valued_level& level, int m) {
+  const ear_bounds& b = level.b;
+  packing_parts parts{b.pp, b.avoid, b.avoid_near, m};
+  if (!b.both || b.lazy_rows) return parts;
+  if (!level.paired) pair_free_shares(b.rows, m, b.pp, b.avoid_near, b.both, level.both_free);
+  level.paired = true;
+  parts.both_free = level.both_free;
+  return parts;
+}
+
+// Whether some graph below the level's graph on m vertices may win by the completion bound;
+// `bound` gets the bound if so.
+bool level_bound_wins(const search_state& st, valued_level& level, int m, double& bound) {
+  const std::optional<double> found = winning_bound(parts_of(level, m), st.n - m, st.cut_rule);
+  if (found) bound = *found;
+  return found.has_value();
+}
+
+// Values the level of the graph on m vertices (value_level, into the graph size's block of sums
+// over pairs); false when no graph below it can win, by value_level or by its completion bound
+// (unless `bounded`). `bound`: that bound, where it was asked and may win.
+bool level_may_win(search_state& st, int m, bool bounded, valued_level& level, double& bound) {
+  std::uint64_t* pairs = m <= 40 ? st.pairs.data() + m * 40 * 40 : nullptr;
+  level.paired = false;
+  if (!value_level(st.adj, m, st.n - m, st.cut_rule, level.b, pairs)) return false;
+  return bounded || level_bound_wins(st, level, m, bound);
+}
+
+// Whether the kept child just laid, on m vertices, may lead to a winning graph, and if so its
+// bound (for the task weights). Most children are cut by the bound from their vertices' shares
+// alone, which one walk over the packings gives; a child that passes it is valued as its level
+// will be (with the sums over pairs that the sharper bound reads), into `level`, and `valued` is
+// set.
+bool child_may_win(search_state& st, int m, valued_level& level, bool& valued, double& bound) {
+  valued = false;
+  const int left = st.n - m;
+  if (level_makes_pairs(m, left)) {
+    // The sharper bound gives the weight: this one only decides.
+    if (!completions_may_win(st.adj, m, left, st.cut_rule)) return false;
+  } else {
+    const std::optional<double> found = winning_bound(st.adj, m, left, st.cut_rule);
+    if (!found) return false;
+    bound = *found;
+  }
+  if (!level_may_win(st, m, true, level, bound)) return false;
+  valued = true;
+  // Without the sums over pairs the bound would be the one just asked.
+  return !level.b.both || level.b.lazy_rows || level_bound_wins(st, level, m, bound);
+}
+
 // grow for a search that cuts (see the opening comment): the same children in the same order,
-// less those below which no graph can win. `bounded`: the graph has passed completions_may_win.
-void grow_cutting(search_state& st, int m, bool bounded) {
+// less those below which no graph can win. `bounded`: the graph has passed completions_may_win;
+// `valued`: and its level has been valued (child_may_win).
+void grow_cutting(search_state& st, int m, bool bounded, valued_level* valued) {
   poll_task(st.signal, st.counts.graphs);
   const bool closed = st.kind == family::bridgeless;
   const int room = st.n - m;
   const win_rule& rule = st.cut_rule;
   // The counts of the walk: the task's own, or, while cut into tasks, what the next task carries.
   search_counts& counts = st.tasks ? st.carried : st.counts;
-  ear_bounds b;
-  std::uint64_t* pairs = m <= 40 ? st.pairs.data() + m * 40 * 40 : nullptr;
-  if (!value_level(st.adj, m, room, rule, b, pairs) ||
-      (!bounded &&
-       !completions_may_win(packing_parts{b.pp, b.avoid, b.avoid_near, m}, room, rule))) {
+  valued_level own;
+  valued_level& here = valued ? *valued : own;
+  const ear_bounds& b = here.b;
+  double bound = 0;
+  if (!valued && !level_may_win(st, m, bounded, here, bound)) {
     counts.cut++;
     return;
   }
+  valued_level level; // a kept child's, valued by child_may_win
+  // The children are judged before they are laid where the sums over pairs are at hand.
+  first_ear_terms ahead;
+  ahead.open = true;
+  if (b.both && room <= 16) first_ear_terms_of(parts_of(here, m), room, rule, ahead);
   parent_view p;
   view_parent(st, m, p);
   pair_orbits orbits;
@@ -507,9 +579,14 @@ void grow_cutting(search_state& st, int m, bool bounded) {
     for (mask each = ks; each; each &= each - 1) {
       const int k = lowest(each);
       if (orbits.known && !(orbits.leaders[j] >> k & 1U)) continue;
+      // What P's packings hold of j and k decides the value after an ear of every size.
+      ear_ends ends{{}, j, k};
+      if (b.both) ear_ends_of(b, j, k, ends);
+      double end_shares[3][3];
+      bool shared = false;
       for (int s = std::max(j == k ? 2 : 1, shortest_ear(p, j, k)); s <= room; s++) {
         // Valued before it is laid: most children cannot win and are never made.
-        const u128 value = child_value(st, b, m, s, j, k);
+        const u128 value = child_value(st, b, ends, m, s);
         const bool completed = s == room;
         // Only what is fixed for the run decides what is laid: which child is first kept decides
         // when the orbits are asked, and so which pairs are valued and counted.
@@ -519,6 +596,12 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         } else if (!rule.wins(value * power_of_three(room - s))) {
           counts.cut++;
           continue;
+        } else if (!ahead.open) {
+          if (!shared) ear_end_shares(b, ends, end_shares), shared = true;
+          if (!first_ear_may_win(ahead, s, end_shares)) {
+            counts.cut++;
+            continue;
+          }
         }
         lay_ear_rows(st.adj, m, s, j, k, true);
         bool keep = canonical_ear(st, m, s, j, k);
@@ -529,9 +612,9 @@ void grow_cutting(search_state& st, int m, bool bounded) {
         // The bound of a kept child by its own packings: their count grows with its size, the
         // check of the chains hardly, so this comes after.
         double weight = 0;
+        bool level_valued = false;
         if (keep && !completed) {
-          const double bound = completion_bound(st.adj, m + s, room - s);
-          if (!may_win(bound, rule)) {
+          if (!child_may_win(st, m + s, level, level_valued, bound)) {
             counts.cut++;
             keep = false;
           }
@@ -543,7 +626,7 @@ void grow_cutting(search_state& st, int m, bool bounded) {
             if (rule_now(*st.settings).wins(value)) st.settings->on_find(value, st.adj);
           } else {
             if (st.tasks) st.tasks->path.ears.push_back(step);
-            grow_cutting(st, m + s, true);
+            grow_cutting(st, m + s, true, level_valued ? &level : nullptr);
             if (st.tasks) st.tasks->path.ears.pop_back();
           }
         }

@@ -377,9 +377,10 @@ TEST(AllsearchRuns, NoStraightforwardSearchToCompareWith) {
 
 } // namespace
 
-// The run's tasks are split where one would hold much of the run: at 16..18 vertices (runs of a
-// fraction of a second, so that the walks that size the tasks may take little) no task holds
-// more than a tenth of the graphs the run values, in either family, cutting or not (from 22
+// The run's tasks are split where one would hold much of the run: at 16..18 vertices, or 19..21
+// for the blocks cut (runs of a fraction of a second, so that the walks that size the tasks may
+// take little; below 19 the blocks' cut values too few graphs to split, some hundreds), no task
+// holds more than a tenth of the graphs the run values, in either family, cutting or not (from 22
 // vertices on, bench/allsearch-balance finds at most about 1 %). The checkpoint holds each task's
 // count.
 struct balance_case {
@@ -414,8 +415,8 @@ TEST_P(AllsearchBalance, NoTaskHoldsMuchOfTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, AllsearchBalance,
     testing::Values(balance_case{"bridgeless", 16, false}, balance_case{"bridgeless", 17, false},
-                    balance_case{"bridgeless", 18, false}, balance_case{"blocks", 16, false},
-                    balance_case{"blocks", 17, false}, balance_case{"blocks", 18, false},
+                    balance_case{"bridgeless", 18, false}, balance_case{"blocks", 19, false},
+                    balance_case{"blocks", 20, false}, balance_case{"blocks", 21, false},
                     balance_case{"bridgeless", 16, true}, balance_case{"bridgeless", 18, true},
                     balance_case{"blocks", 16, true}, balance_case{"blocks", 18, true}),
     [](const auto& info) {
