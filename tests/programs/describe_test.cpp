@@ -1,6 +1,6 @@
 // --describe on the built programs: each graph listed or reported followed by its shape
 // (answer/describe), in every form, and the output without the shapes exactly the output without
-// the option; the JSON document's shape of each graph.
+// the option; the JSON document's shape of each graph; ppvalue's lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -207,6 +207,79 @@ TEST(Describe, TheMergeOfPartsDescribesAsTheWholeRun) {
   EXPECT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(merged.out, run_program(ordersearch, "", "11 --top 7 --describe").out);
   std::filesystem::remove_all(dir);
+}
+
+// --- ppvalue ---
+
+const std::string ppvalue = PPVALUE_PATH;
+
+struct stream_case {
+  const char* name;
+  const char* graph; // graph6 or sparse6
+  const char* shape;
+};
+
+class DescribedStream : public testing::TestWithParam<stream_case> {};
+
+// Each line is the line without --describe, two spaces and the shape.
+TEST_P(DescribedStream, EndsEachLineWithTheShape) {
+  const stream_case& c = GetParam();
+  const std::string input = std::string(c.graph) + "\n";
+  const program_result plain = run_program(ppvalue, input);
+  const program_result described = run_program(ppvalue, input, "--describe");
+  ASSERT_EQ(described.status, 0) << described.err;
+  ASSERT_FALSE(plain.out.empty());
+  EXPECT_EQ(described.out, plain.out.substr(0, plain.out.size() - 1) + "  " + c.shape + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, DescribedStream,
+    testing::Values(stream_case{"cycle", "Dhc", "C5; 5 edges; deg 2^5; minimal"},
+                    stream_case{"cycle_in_sparse6", ":DaY_~", "C5; 5 edges; deg 2^5; minimal"},
+                    stream_case{"k4", "C~", "K4; 6 edges; deg 3^4; not minimal"},
+                    stream_case{"triangle_on_a_cycle", "ExEG",
+                                "theta(1,2,4); 7 edges; deg 2^4 3^2; not minimal"},
+                    stream_case{"bowtie", "D{c", "C3.C3; 6 edges; deg 2^4 4^1; minimal"},
+                    stream_case{"vertex", "@", "K1; 0 edges; deg 0^1; minimal"},
+                    stream_case{"edge", "A_", "K2; 1 edge; deg 1^2; 1 bridge"},
+                    stream_case{"two_vertices", "A?", "2K1; 0 edges; deg 0^2; 2 components"},
+                    stream_case{"path", "Bg", "P3; 2 edges; deg 1^2 2^1; 2 bridges"},
+                    stream_case{"triangle_and_a_vertex", "Cw",
+                                "K1 + C3; 3 edges; deg 0^1 2^3; 2 components"}),
+    [](const auto& info) { return test_name(info.param.name); });
+
+// Graphs of every kind through the options that shape a line: the shape comes last on each line
+// (after the counts), the best of --top carry theirs, dot labels the graph, threads change
+// nothing, and without the shapes the output is that of the run without --describe.
+TEST(DescribedStream, GoesWithEveryForm) {
+  std::string input;
+  std::mt19937_64 rng(99);
+  for (int round = 0; round < 60; round++) {
+    const int vertices = 1 + round % 13;
+    const std::vector<std::uint64_t> rows =
+        rows_of(vertices, random_edges(rng, vertices, 0.15 + 0.05 * (round % 6)));
+    input += graph6_of(rows.data(), vertices) + "\n";
+  }
+  for (const char* args : {"--counts", "--top 7 --counts", "-j 2 --bridgeless", "--format dot"}) {
+    const program_result plain = run_program(ppvalue, input, args);
+    const program_result described = run_program(ppvalue, input, std::string(args) + " --describe");
+    ASSERT_EQ(described.status, 0) << described.err;
+    std::string stripped;
+    for (const std::string& line : lines_of(described.out)) {
+      const std::size_t gap = line.find("  ");
+      if (line.rfind("  label=\"", 0) == 0) {
+        EXPECT_TRUE(is_shape(line)) << line;
+        continue;
+      }
+      stripped += (gap == std::string::npos || gap == 0 ? line : line.substr(0, gap)) + "\n";
+      if (gap == std::string::npos || gap == 0) continue;
+      const std::string graph = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+      EXPECT_EQ(line.substr(gap + 2), shape_of(graph.substr(0, graph.find(' ')))) << line;
+    }
+    EXPECT_EQ(stripped, plain.out) << args;
+  }
+  EXPECT_EQ(run_program(ppvalue, input, "-j 3 --describe").out,
+            run_program(ppvalue, input, "--describe").out);
 }
 
 } // namespace
