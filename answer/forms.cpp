@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "decimal.h"
+#include "describe.h"
 #include "graph6.h"
 #include "json_answer.h"
 #include "lines.h"
@@ -24,22 +25,25 @@ std::string dot_of(const mask* rows, int n, const std::string& label) {
 
 } // namespace
 
-void write_graph_report(u128 pp, const mask* rows, int n, report_format form) {
-  if (form == report_format::matrix) {
-    write_report(pp, rows, n);
-    return;
-  }
-  if (form == report_format::json) {
+void write_graph_report(u128 pp, const mask* rows, int n, report_style style) {
+  if (style.form == report_format::json) {
     json_write_found(pp, rows);
     return;
   }
-  write_out(decimal(pp) + "\n");
-  write_out(form == report_format::graph6 ? graph6_of(rows, n) + "\n" : dot_of(rows, n, ""));
+  const std::string shape = style.describe ? describe_graph(rows, n).text : "";
+  if (style.form == report_format::matrix) {
+    write_report(pp, rows, n);
+  } else {
+    write_out(decimal(pp) + "\n");
+    write_out(style.form == report_format::graph6 ? graph6_of(rows, n) + "\n"
+                                                  : dot_of(rows, n, shape));
+  }
+  if (style.describe && style.form != report_format::dot) write_out(shape + "\n");
   flush_out();
 }
 
-std::string dot_text(const mask* rows, int n) {
-  return dot_of(rows, n, "");
+std::string dot_text(const mask* rows, int n, const std::string& label) {
+  return dot_of(rows, n, label);
 }
 
 void append_share_of(std::string& out, u128 pp, u128 cycle) {
@@ -67,11 +71,15 @@ std::string share_text(u128 pp, u128 cycle) {
 std::string class_text(u128 pp, const mask* rows, int n, const list_style& style) {
   std::string value = decimal(pp);
   if (style.share) value.append(" ").append(share_text(pp, style.cycle));
+  const bool described = style.describe && !(style.bare && style.form == report_format::graph6);
+  const std::string shape = described ? describe_graph(rows, n).text : "";
   switch (style.form) {
   case report_format::graph6:
-    return style.bare ? graph6_of(rows, n) + "\n" : value + " " + graph6_of(rows, n) + "\n";
+    if (style.bare) return graph6_of(rows, n) + "\n";
+    return value + " " + graph6_of(rows, n) + (described ? "  " + shape : "") + "\n";
   case report_format::dot:
-    return dot_of(rows, n, value);
+    // dot reads \n in a label as a line break.
+    return dot_of(rows, n, described ? value + "\\n" + shape : value);
   case report_format::json:
     break;
   case report_format::matrix: {
@@ -80,7 +88,7 @@ std::string class_text(u128 pp, const mask* rows, int n, const list_style& style
       for (int j = 0; j < n; j++) text += (rows[i] >> j) & 1U ? '1' : '0';
       text += '\n';
     }
-    return text;
+    return described ? text + shape + "\n" : text;
   }
   }
   return "";
@@ -93,12 +101,13 @@ void list_class(std::string& text, u128 pp, const mask* rows, int n, const list_
     text += class_text(pp, rows, n, style);
 }
 
-report_format report_form(const run_options& options) {
-  return options.json ? report_format::json : options.format.value_or(report_format::matrix);
+report_style report_form(const run_options& options) {
+  return {options.json ? report_format::json : options.format.value_or(report_format::matrix),
+          options.describe};
 }
 
 list_style style_of(const run_options& options, u128 cycle) {
   return list_style{options.json ? report_format::json
                                  : options.format.value_or(report_format::graph6),
-                    options.top > 0, options.quiet_header, cycle};
+                    options.top > 0, options.quiet_header, cycle, options.describe};
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "decimal.h"
+#include "describe.h"
 #include "ears.h"
 #include "forms.h"
 #include "graph6.h"
@@ -48,6 +49,32 @@ json percent_of(u128 pp) {
   return json::parse(text);
 }
 
+json block_json(const block_shape& b) {
+  return {{"text", b.text},
+          {"vertices", b.vertices},
+          {"edges", b.edges},
+          {"branch_vertices", b.branch_vertices},
+          {"paths", b.paths}};
+}
+
+// The graph's shape (describe.h): its text and the fields the text is made of.
+json shape_json(const mask* rows) {
+  const graph_shape s = describe_graph(rows, run.n);
+  json degrees = json::object();
+  for (auto [degree, count] : s.degrees) degrees[std::to_string(degree)] = count;
+  json blocks = json::array();
+  for (const block_shape& b : s.blocks) blocks.push_back(block_json(b));
+  return {{"text", s.text},
+          {"name", s.name},
+          {"edges", s.edges},
+          {"degrees", std::move(degrees)},
+          {"minimal", s.minimal},
+          {"components", s.components},
+          {"bridges", s.bridges},
+          {"cut_vertices", s.cut_vertices},
+          {"blocks", std::move(blocks)}};
+}
+
 void write_document(json found, json count, json cut, json tied) {
   json document;
   document["program"] = run.program;
@@ -88,8 +115,10 @@ void json_start(const std::string& program, int n, long long cyclepp, long long 
 }
 
 void json_list(u128 pp, const mask* canonical) {
-  listed.push_back(
-      {{"pp", whole(pp)}, {"percent", percent_of(pp)}, {"graph6", graph6_of(canonical, run.n)}});
+  listed.push_back({{"pp", whole(pp)},
+                    {"percent", percent_of(pp)},
+                    {"graph6", graph6_of(canonical, run.n)},
+                    {"shape", shape_json(canonical)}});
 }
 
 void json_write_found(u128 pp, const mask* rows) {
@@ -103,6 +132,7 @@ void json_write_found(u128 pp, const mask* rows) {
                       {"closed", e.first_end == e.last_end}});
     found["ears"] = std::move(ears);
   }
+  found["shape"] = shape_json(rows);
   // A graph that beats the threshold stops the search wherever it is met, so the count so far
   // would differ between one thread and many.
   write_document(std::move(found), nullptr, nullptr, nullptr);

@@ -15,11 +15,13 @@ void json_start(const std::string& program, int n, long long cyclepp, long long 
                 bool ties, std::size_t top, bool all, std::optional<int> threads,
                 const std::string& family = "");
 
-// Adds a class of the --all or --top list, its canonical rows on the run's n vertices.
+// Adds a class of the --all or --top list, its canonical rows on the run's n vertices, with its
+// shape (describe.h: text, name, edges, degrees, minimal, components, bridges, cut_vertices,
+// blocks).
 void json_list(u128 pp, const mask* canonical);
 
 // Writes the document of a run that ended at a found graph, its rows numbered as the search
-// built it, or one that ended with `count` completed graphs and `cut` subtrees cut, its --top list
-// leaving out `tied` classes tied with its last.
+// built it, with its shape as in the list, or one that ended with `count` completed graphs and
+// `cut` subtrees cut, its --top list leaving out `tied` classes tied with its last.
 void json_write_found(u128 pp, const mask* rows);
 void json_write_done(u128 count, u128 cut, std::size_t tied = 0);

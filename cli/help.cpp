@@ -1,6 +1,8 @@
 // The closing sections of a search program's --help.
 #include "help.h"
 
+#include <algorithm>
+
 #include "program.h"
 
 std::string help_footer(const program_description& program) {
@@ -16,7 +18,8 @@ Output (standard output):
   winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line; with
   --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>"
   (classes tied with the K-th that the list leaves out are counted in one line on standard
-  error). With --json all of it is one JSON document instead.
+  error). --describe adds each graph's shape in words (such as "theta(1,2,10); 13 edges; deg
+  2^10 3^2; not minimal"). With --json all of it is one JSON document instead.
 
 Exit status:
   0  the search ended, or a graph was reported; also --help and --version
@@ -25,6 +28,10 @@ Exit status:
 
 Examples:
 )" + std::string(program.examples);
+  // One example that every search shares, lined up with the program's own.
+  std::string describe = "  " + std::string(program.name) + " 10 --top 3 --describe";
+  describe.resize(std::max<std::size_t>(describe.size() + 1, 42), ' ');
+  text += describe + "the 3 best, each with its shape\n";
   if (*program.notes) text += "\n" + std::string(program.notes);
   return text;
 }

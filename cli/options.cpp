@@ -91,6 +91,17 @@ std::string read_part(const std::string& v, run_options& o) {
   return std::string();
 }
 
+// --describe: after --format, --quiet-header and --json in the table, so that it reads them.
+// The bare graph6 lines of --quiet-header are for nauty's tools and stay bare.
+std::string read_describe(const std::string&, run_options& o) {
+  o.describe = true;
+  if (o.quiet_header && !o.json &&
+      o.format.value_or(report_format::graph6) == report_format::graph6)
+    return "--describe: the graph6 lines of --quiet-header stay bare for nauty's tools; give "
+           "--format dot or matrix, or leave out --quiet-header";
+  return std::string();
+}
+
 const std::vector<option_row> common_rows = {
     flag_row("--ties", "stop at the first completed graph whose pp value is at least the threshold",
              option_role::search, &run_options::ties),
@@ -121,10 +132,21 @@ const std::vector<option_row> common_rows = {
     flag_row("--json",
              "write the answer as one JSON document instead of the usual lines: program, version, "
              "commit, n, cycle_pp, threshold, ties, top, all, family (allsearch), count, cut "
-             "(allsearch: the subtrees cut), found (pp, percent, graph6, start_cycle, ears) or "
-             "null, list, tied_beyond_list (with --top: the classes tied with the last listed that "
-             "the list leaves out), elapsed_seconds, threads",
+             "(allsearch: the subtrees cut), found (pp, percent, graph6, start_cycle, ears, "
+             "shape) or null, list (pp, percent, graph6, shape), tied_beyond_list (with --top: the "
+             "classes tied with the last listed that the list leaves out), elapsed_seconds, "
+             "threads; shape as --describe gives it: text, name, edges, degrees, minimal, "
+             "components, bridges, cut_vertices, blocks (text, vertices, edges, branch_vertices, "
+             "paths)",
              option_role::output, &run_options::json),
+    {"--describe", nullptr,
+     "after each graph listed or reported, its shape in words, the same for every isomorphic "
+     "graph: \"NAME; E edges; deg D^count ...; minimal, not minimal, B bridges or C components\" "
+     "with NAME such as C12, theta(1,2,10), C3.C10, K4 or net[...] (README: The shape of a "
+     "graph); on the line of a graph6 list after two spaces, as a line after a report or a "
+     "matrix, in the label in dot form. With --quiet-header only in --format dot or matrix (its "
+     "graph6 lines stay bare for nauty's tools); --json always has it",
+     option_role::output, read_describe},
     flag_row("--progress",
              "progress on standard error: a line at once, then at most one a second (graphs "
              "counted, share done and time left, from a quick estimate of the run made first), and "

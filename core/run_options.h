@@ -31,6 +31,7 @@ struct run_options {
   bool quiet_header = false; // the fixed lines to standard error, bare graph6 lines on stdout
   std::optional<report_format> format;     // the form of reports and lists
   bool json = false;                       // the answer as one JSON document
+  bool describe = false;                   // each graph's shape after it (answer/describe.h)
   bool progress = false;                   // progress and a summary on standard error
   bool estimate = false;                   // estimate the run instead of running it
   std::optional<double> estimate_time;     // seconds the estimate may take

@@ -34,10 +34,21 @@ Output (standard output), one line a graph, in input order at any -j:
   share is pp as a percentage of the pp value of the cycle on the same n vertices, rounded down
   to two decimals (100.00 means at least the cycle's), or "-" in place of "<share>%" when n < 3
   and there is no cycle. --counts adds the packing counts p(0) p(1) ... up to the largest
-  packing; --format dot puts the graph after each line in the dot form of the searches'
-  reports, for Graphviz. A graph is valued component by component, paths and cycles by their
-  closed forms; any other component takes time that grows with its number of 2-packings, so
-  large sparse connected graphs are slow.
+  packing; --describe then two spaces and the graph's shape (below); --format dot puts the
+  graph after each line in the dot form of the searches' reports, for Graphviz. A graph is
+  valued component by component, paths and cycles by their closed forms; any other component
+  takes time that grows with its number of 2-packings, so large sparse connected graphs are
+  slow.
+
+Shape (--describe), one text per isomorphism class:
+  NAME; E edges; deg D^count ...; STATUS[; blocks ...]
+  NAME is K0, K1, K2, P<k> (a path on k vertices), C<k> (a cycle), K<k> (complete, k >= 4),
+  theta(a,b,c,...) (two vertices joined by paths of a <= b <= c ... edges), C<a>.C<b>... (cycles
+  through one vertex), or net[u-v u-v:L ...]: the graph as a multigraph on its vertices of
+  degree other than 2, numbered canonically, each entry a path of L edges (":L" left out for 1);
+  components joined by " + ", m equal ones as mNAME. deg is the degree sequence as
+  degree^vertices; STATUS is minimal (connected, no bridge, removing any edge leaves a bridge),
+  not minimal, B bridges, or C components; blocks lists every block when a net has several.
 
 Filters, applied in this order:
   --bridgeless skips (does not value) a graph that is not connected or has a bridge; the graph
@@ -60,6 +71,7 @@ Examples:
   nauty-geng -c -d2 10 | ppvalue --bridgeless --top 5    # the best bridgeless graphs on 10
   nauty-geng -c -d2 8 | ppvalue --bridgeless --ties      # those at least as good as the 8-cycle
   echo Dhc | ppvalue --counts                            # the 5-cycle: 112 100.00% Dhc 1 5
+  echo Dhc | ppvalue --describe                          # 112 100.00% Dhc  C5; 5 edges; ...
   ppvalue -j 2 graphs.g6 > values.txt
 )";
 
@@ -84,6 +96,10 @@ int main(int argc, char** argv) {
   app.add_option("FILE", inputs, "files of graphs, one a line (default: standard input)")
       ->type_name("");
   app.add_flag("--counts", settings.counts, "add the packing counts p(0) p(1) ... to each line");
+  app.add_flag("--describe", settings.describe,
+               "add each graph's shape in words to its line, after two spaces (in dot form also "
+               "the graph's label): \"NAME; E edges; deg D^count ...; STATUS\", the same for "
+               "every isomorphic graph (below)");
   app.add_option("--format", form, "line (default) or dot: each line followed by the graph")
       ->type_name("FORM")
       ->check(CLI::IsMember({"line", "dot"}));

@@ -24,6 +24,7 @@
 #include "bridges.h"
 #include "components.h"
 #include "decimal.h"
+#include "describe.h"
 #include "exits.h"
 #include "forms.h"
 #include "output.h"
@@ -377,8 +378,11 @@ void append_report(std::string& out, const graph_line& graph, std::string_view t
       out += to_decimal(counts[k], buffer);
     }
   }
+  const std::string shape =
+      settings.describe ? describe_graph(graph.rows, graph.vertices).text : std::string();
+  if (settings.describe) out.append("  ").append(shape);
   out += '\n';
-  if (settings.form == value_form::dot) out += dot_text(graph.rows, graph.vertices);
+  if (settings.form == value_form::dot) out += dot_text(graph.rows, graph.vertices, shape);
 }
 
 namespace {

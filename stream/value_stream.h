@@ -19,6 +19,7 @@ struct stream_settings {
   int threads = 1;
   bool counts = false;                // the packing counts p(0), p(1), ... after each line
   value_form form = value_form::line; // dot: each line followed by the graph for Graphviz
+  bool describe = false;              // each graph's shape (answer/describe.h) after its line
   bool beats_cycle = false;           // only graphs whose pp is larger than their cycle's
   bool ties = false;                  // with beats_cycle: or equal to it
   bool bridgeless = false;            // skip graphs that are not connected or have a bridge
@@ -48,8 +49,9 @@ std::string share_of_cycle(u128 pp, int vertices);
 bool beats_cycle(u128 pp, int vertices, bool ties);
 
 // Appends the report of one valued graph: "<pp> <share>% <graph as read>" (share "-" without a
-// cycle), with counts the packing counts p(0) p(1) ... up to the largest packing, and with the
-// dot form the graph for Graphviz after the line.
+// cycle), with counts the packing counts p(0) p(1) ... up to the largest packing, with describe
+// two spaces and the graph's shape, and with the dot form the graph for Graphviz after the line
+// (its shape as its label).
 void append_report(std::string& out, const graph_line& graph, std::string_view text, u128 pp,
                    const stream_settings& settings);
 

@@ -123,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "--checkpoint-repair goes with --checkpoint"},
         bad_line{"longsearch", "10 --all --top 3",
                  "--all lists every winning class and --top the best ones: give one of them"},
-        bad_line{"plainsearch", "10 --part-time 2h", "--part-time goes with --estimate"}),
+        bad_line{"plainsearch", "10 --part-time 2h", "--part-time goes with --estimate"},
+        // The bare graph6 lines of --quiet-header are for nauty's tools: they take no shape.
+        bad_line{"allsearch", "10 --top 3 --quiet-header --describe",
+                 "--describe: the graph6 lines of --quiet-header stay bare"},
+        bad_line{"ordersearch", "10 --all --describe --format graph6 --quiet-header",
+                 "give --format dot or matrix, or leave out --quiet-header"},
+        bad_line{"ordersearch", "--merge p0 p1 --quiet-header --describe",
+                 "--describe: the graph6 lines of --quiet-header stay bare"}),
     [](const auto& info) { return case_name(info.param.program, spelled(info.param.args)); });
 
 } // namespace
