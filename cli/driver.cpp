@@ -140,9 +140,12 @@ int run_whole(const program_description& program, search_settings settings, run_
 // The run's tasks for --estimate: from --plan (written first where it is not there yet), or
 // listed.
 std::vector<search_task> tasks_to_estimate(const program_description& program,
-                                           const search_settings& settings, const run_state& run) {
+                                           const search_settings& settings, const run_state& run,
+                                           listing_reach& reach) {
   const search_engine& engine = engine_of(program, run.options);
-  const auto listed = [&] { return task_list(engine, settings, threads_asked(run.options)); };
+  const auto listed = [&] {
+    return task_list(engine, settings, threads_asked(run.options), nullptr, &reach);
+  };
   if (run.options.plan.empty()) return listed();
   return planned_tasks(run.options.plan, header_of(program, run, 0), listed);
 }
@@ -195,9 +198,10 @@ int run(int argc, char** argv, const program_description& program) {
   settings.on_table_full = warn_table_full;
   if (options.estimate) {
     const search_engine& engine = engine_of(program, options);
+    listing_reach reach;
     const estimate e = estimate_run(
-        engine, settings, [&] { return tasks_to_estimate(program, settings, run); },
-        options.estimate_time.value_or(estimate_budget));
+        engine, settings, [&] { return tasks_to_estimate(program, settings, run, reach); },
+        options.estimate_time.value_or(estimate_budget), &reach);
     const double per_part = options.part_time.value_or(default_part_time);
     const int threads = threads_asked(options);
     if (options.json)

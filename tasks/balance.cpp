@@ -163,6 +163,7 @@ struct balance_state {
   const search_engine& engine;
   const search_settings& settings;
   const balance_limits& limits;
+  listing_reach* reach;
   std::list<entry> list{};
   task_size total{}, first{};
   split_graphs memo{};
@@ -265,6 +266,7 @@ bool plan_round(balance_state& st) {
   const bool opening = st.first.nodes == 0 && st.first.graphs == 0;
   for (walk_job& job : st.jobs) take_walks(st, job);
   if (opening) st.first = st.total;
+  if (st.reach) *st.reach = {st.total, st.memo.made};
   for (walk_job& job : st.jobs) st.heaviest.push(job.at);
   st.jobs.clear();
   while (!st.heaviest.empty() && st.jobs.size() < round_size) {
@@ -361,8 +363,8 @@ void walk_in_rounds(balance_state& st, int threads) {
 
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
                                   std::vector<search_task> tasks, const balance_limits& limits,
-                                  int threads, split_graphs* splits) {
-  balance_state st{engine, settings, limits};
+                                  int threads, split_graphs* splits, listing_reach* reach) {
+  balance_state st{engine, settings, limits, reach};
   for (search_task& t : tasks) {
     st.list.push_back(entry{std::move(t), {}, 0});
     st.jobs.push_back(walk_job{std::prev(st.list.end()), 0, limits.walks});

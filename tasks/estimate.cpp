@@ -375,10 +375,19 @@ void time_from_timed(estimate& e, const timed_tasks& timed,
   }
 }
 
+// A listing called off: its walks' estimate of the count, once they have walked every task of
+// the coarse cut (Knuth's estimator, unbiased but of unknown spread: two walks a task).
+void from_reach(estimate& e, const listing_reach& reach) {
+  if (reach.made <= 0) return;
+  e.graphs = reach.total.graphs;
+  e.from_walks = true;
+}
+
 } // namespace
 
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
-                      const std::function<std::vector<search_task>()>& list_tasks, double budget) {
+                      const std::function<std::vector<search_task>()>& list_tasks, double budget,
+                      const listing_reach* reach) {
   const double started = seconds_now();
   const search_settings counting = counting_settings(settings);
   if (engine.prepare) engine.prepare(counting);
@@ -387,8 +396,8 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   start_alarm(alarm);
   estimate e;
 
-  // The run's tasks, within a quarter of the time: where even they take longer to list, the run
-  // is far out of reach, and that is the estimate.
+  // The run's tasks, within a quarter of the time: where even they take longer to list, what the
+  // listing's walks found is the estimate.
   set_alarm(alarm, started + budget / 4);
   std::vector<search_task> run_tasks;
   try {
@@ -398,6 +407,7 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
     e.cut_short = true;
     e.seconds_error = e.graphs_error = unknown_error;
     e.spent = seconds_now() - started;
+    if (reach) from_reach(e, *reach);
     return e;
   }
   e.tasks = run_tasks.size();

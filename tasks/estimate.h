@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "bits.h"
 #include "contract.h"
 
@@ -27,15 +28,19 @@ struct estimate {
   // reached would make the figures err low).
   bool cut_short = false;
   double spent = 0; // seconds the estimate took
+  // The tasks could not be listed in the time, but the listing's first walks gave `graphs`.
+  bool from_walks = false;
 };
 
 // Counts on tasks of a deep cut drawn at random (the same draw every time) and times the run's
 // own tasks, which `list_tasks` lists, drawn likewise, in at most `budget` seconds (half for
 // each, less where a few hundred small tasks and a few dozen of the run's take less): a listing
 // or a sampled task still going on when its share of the time is up is called off. A run whose
-// tasks cannot be listed in a quarter of the time has no task count (0) and no figures.
+// tasks cannot be listed in a quarter of the time has no task count (0) and no figures but,
+// where `reach` is the listing's, what its walks had found and how long listing would take.
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
-                      const std::function<std::vector<search_task>()>& list_tasks, double budget);
+                      const std::function<std::vector<search_task>()>& list_tasks, double budget,
+                      const listing_reach* reach = nullptr);
 
 // For each task of a finer cut of the same search, the task of the run that it lies below.
 std::vector<std::size_t> tasks_above(const std::vector<search_task>& run_tasks,

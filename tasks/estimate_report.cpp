@@ -48,10 +48,18 @@ std::string part_time_text(double seconds) {
 } // namespace
 
 void write_estimate(const estimate& e, const char* program, int n, double per_part, int threads) {
+  if (e.tasks == 0 && e.from_walks) {
+    std::fprintf(stderr,
+                 "%s %d: about %.2e completed graphs by the listing's first walks, a rough figure: "
+                 "the run's tasks were not listed in %.1f s; --estimate-time gives it longer "
+                 "(with --plan FILE, once for every estimate and run)\n",
+                 program, n, e.graphs, e.spent);
+    return;
+  }
   if (e.tasks == 0) {
     std::fprintf(stderr,
-                 "%s %d: not even the run's tasks could be listed in %.1f s: the run is far out "
-                 "of reach; --estimate-time gives it longer\n",
+                 "%s %d: not even the run's tasks could be listed in %.1f s; --estimate-time gives "
+                 "it longer (with --plan FILE, once for every estimate and run)\n",
                  program, n, e.spent);
     return;
   }
@@ -110,7 +118,8 @@ void json_write_estimate(const estimate& e, const char* program, int n, double p
                           {"timed_on_tasks", e.timed},
                           {"cut_short", e.cut_short},
                           {"too_coarse", too_coarse(e)},
-                          {"spent_seconds", e.spent}};
+                          {"spent_seconds", e.spent},
+                          {"from_first_walks", e.from_walks}};
   document["parts_for_an_hour_each"] = suggested_parts(e, 3600, 1);
   document["parts"] = {{"seconds_each", per_part},
                        {"threads_each", threads},

@@ -374,13 +374,13 @@ search_settings settings_of(const program_description& program, const run_option
 }
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
-                                   int threads, split_graphs* splits) {
+                                   int threads, split_graphs* splits, listing_reach* reach) {
   // An engine that can split its tasks starts from a coarse cut and splits the largest tasks
   // until none holds much of the run.
   if (engine.split)
     return balanced(engine, settings,
                     cut_search(engine, settings, coarse_target, 2 * coarse_target),
-                    balance_limits{}, threads, splits);
+                    balance_limits{}, threads, splits, reach);
   // Beyond twice the target, handing the tasks out would cost more than it balances.
   return cut_search(engine, settings, task_target, 2 * task_target);
 }

@@ -27,9 +27,11 @@ search_counts listed_counts(const std::vector<search_task>& tasks);
 // The run's task list: the graphs at the smallest depth below the start cycles that gives about a
 // thousand tasks, or for an engine that splits, tasks of even size. It depends only on the
 // engine, n and the search options; `threads` only share the work of listing them.
-// `splits`, when given, gets the graphs that listing them split (see run_split).
+// `splits`, when given, gets the graphs that listing them split (see run_split); `reach`, how far
+// a listing that splits got.
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
-                                   int threads = 1, split_graphs* splits = nullptr);
+                                   int threads = 1, split_graphs* splits = nullptr,
+                                   listing_reach* reach = nullptr);
 
 // The header of the run's part results and checkpoint.
 part_header header_of(const program_description& program, const run_state& run, std::size_t tasks);

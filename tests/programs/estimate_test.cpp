@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Far beyond what one machine runs, the estimate still ends in its time: the sampled task that
 // is running when the time is up is called off, and the estimate says it is too coarse (or, where
-// not even the run's tasks can be listed in the time, far out of reach), and that more time would
-// help. (The timeout only catches a run that would otherwise go on for hours.)
+// not even the run's tasks can be listed in the time, so), and that more time would help. (The
+// timeout only catches a run that would otherwise go on for hours.)
 struct budget_case {
   const char* program;
   int n;
@@ -145,9 +145,10 @@ TEST_P(EstimateBudget, EndsInItsTimeAndSaysWhenTooCoarse) {
   program_result text = run_program(program, "", args);
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_TRUE(text.err.find("too coarse to plan by") != std::string::npos ||
-              text.err.find("far out of reach") != std::string::npos)
+              text.err.find("could be listed in") != std::string::npos ||
+              text.err.find("listing the tasks takes up to about") != std::string::npos)
       << text.err;
-  EXPECT_NE(text.err.find("--estimate-time gives it longer"), std::string::npos) << text.err;
+  EXPECT_NE(text.err.find("--estimate-time "), std::string::npos) << text.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(budget_case{"ordersearch", 30}, budget_case{"longsearch", 40},
                     budget_case{"plainsearch", 20}, budget_case{"allsearch", 40}),
     [](const auto& info) { return case_name(info.param.program, std::to_string(info.param.n)); });
+
+// A listing called off says what its walks had found, where they had gone over every task of the
+// coarse cut: near the count of a run that can be checked (n = 24 counts 1.85 million graphs
+// with this bound; the walks are random, hence the wide margin).
+TEST(EstimateListing, CalledOffSaysWhatItsWalksFound) {
+  const std::string allsearch = program_path("allsearch");
+  const std::string n = "24 --estimate --estimate-time 0.8";
+  program_result r = run_program(allsearch, "", n + " --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json d = json::parse(r.out);
+  const json& e = d["estimate"];
+  if (d["tasks"] != 0 || !e["from_first_walks"].get<bool>()) GTEST_SKIP() << r.out;
+  EXPECT_GT(e["count"].get<double>(), 0.5e6) << r.out;
+  EXPECT_LT(e["count"].get<double>(), 8e6) << r.out;
+
+  program_result text = run_program(allsearch, "", n);
+  EXPECT_TRUE(std::regex_search(
+      text.err, std::regex("^allsearch 24: (about [0-9.e+]+ completed graphs by the listing's "
+                           "first walks, a rough figure: the run's tasks were not listed in "
+                           "[0-9.]+ s;|not even the run's tasks could be listed in)")))
+      << text.err;
+}
 
 // Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
 // keeps its time all the same: --estimate ends and says how coarse it is, and --progress ends

@@ -3,9 +3,12 @@
 // damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "part_file.h"
 #include "programs.h"
@@ -134,7 +137,8 @@ TEST_F(Plans, ACheckpointCutOffInItsPlanStartsAfresh) {
   EXPECT_EQ(slurp(checkpoint), text);
 }
 
-// --estimate writes the plan it lists, and a second estimate reads it.
+// --estimate writes the plan it lists, and a second estimate reads it: even in a time too short to
+// list the tasks, it has them all.
 TEST_F(Plans, TheEstimateWritesAndReadsThePlan) {
   program_result first = run_program(allsearch, "", "18 --estimate --plan " + plan);
   EXPECT_EQ(first.status, 0) << first.err;
@@ -143,6 +147,12 @@ TEST_F(Plans, TheEstimateWritesAndReadsThePlan) {
   program_result second = run_program(allsearch, "", "18 --estimate --plan " + plan);
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(slurp(plan), written);
+  program_result quick =
+      run_program(allsearch, "", "18 --estimate --estimate-time 0.04 --json --plan " + plan);
+  ASSERT_EQ(quick.status, 0) << quick.err;
+  const auto planned = static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n') -
+                                                2); // less the header and "end"
+  EXPECT_EQ(nlohmann::json::parse(quick.out)["tasks"], planned);
   EXPECT_EQ(run_program(allsearch, "", "18 --plan " + plan).out,
             run_program(allsearch, "", "18").out);
 }
