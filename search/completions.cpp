@@ -520,19 +520,28 @@ void largest(const double* u, int m, int wanted, double* top) {
 
 // The bound over pp 3^left (steps 5 and 6). With a limit > 0, 0 instead where the bound falls
 // below it: then every k's product falls below limit^k, and no roots are taken.
-double growth_bound(const vertex_shares& v, int left, double limit = 0) {
+// What steps 5 and 6 read of the shares: their envelope, and the largest u, sorted.
+struct growth_input {
   shares front[64];
   part_terms terms;
-  terms.front = front;
-  terms.front_size = share_envelope(v, front);
-  // Step 5 reads the 2c-th largest u for c up to min(left, m / 2).
   double sorted_u[64];
-  largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
+};
+
+void growth_input_of(const vertex_shares& v, int left, growth_input& in) {
+  in.terms.front = in.front;
+  in.terms.front_size = share_envelope(v, in.front);
+  // Step 5 reads the 2c-th largest u for c up to min(left, m / 2).
+  largest(v.u, v.m, std::min(2 * left, v.m), in.sorted_u);
+}
+
+double growth_bound(const vertex_shares& v, int left, double limit = 0) {
+  growth_input in;
+  growth_input_of(v, left, in);
   double most[most_parts + 1];
   bool reaches = limit <= 0;
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
-    most[k] = most_for(terms, k, left, sorted_u, v.m);
+    most[k] = most_for(in.terms, k, left, in.sorted_u, v.m);
     limit_k *= limit;
     reaches |= most[k] >= limit_k;
   }
@@ -551,16 +560,12 @@ double growth_bound(const vertex_shares& v, int left, double limit = 0) {
 
 // Whether the bound over pp 3^left reaches limit: whether some k's product reaches limit^k.
 bool growth_reaches(const vertex_shares& v, int left, double limit) {
-  shares front[64];
-  part_terms terms;
-  terms.front = front;
-  terms.front_size = share_envelope(v, front);
-  double sorted_u[64];
-  largest(v.u, v.m, std::min(2 * left, v.m), sorted_u);
+  growth_input in;
+  growth_input_of(v, left, in);
   double limit_k = 1;
   for (int k = 1; k <= left; k++) {
     limit_k *= limit;
-    if (most_for(terms, k, left, sorted_u, v.m) >= limit_k) return true;
+    if (most_for(in.terms, k, left, in.sorted_u, v.m) >= limit_k) return true;
   }
   return false;
 }
