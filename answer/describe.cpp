@@ -133,8 +133,8 @@ std::string net_text(const std::vector<path_run>& runs, mask key) {
   auto number = [key](int v) { return std::to_string(std::popcount(key & low_bits(v))); };
   std::string text = "net[";
   for (std::size_t i = 0; i < runs.size(); i++) {
-    text += (i ? " " : "") + number(runs[i].from) + "-" + number(runs[i].to);
-    if (runs[i].length > 1) text += ":" + std::to_string(runs[i].length);
+    text.append(i ? " " : "").append(number(runs[i].from)).append("-").append(number(runs[i].to));
+    if (runs[i].length > 1) text.append(":").append(std::to_string(runs[i].length));
   }
   return text + "]";
 }
@@ -149,7 +149,7 @@ mask branch_set(const rows_t& rows, bool (*branch)(int degree)) {
 std::string joined(const std::vector<int>& numbers, const char* between) {
   std::string text;
   for (std::size_t i = 0; i < numbers.size(); i++)
-    text += (i ? between : "") + std::to_string(numbers[i]);
+    text.append(i ? between : "").append(std::to_string(numbers[i]));
   return text;
 }
 
@@ -161,15 +161,15 @@ block_shape read_block(const rows_t& rows) {
   shape.branch_vertices = std::popcount(key);
   if (k == 2 || key == 0) {
     shape.paths = {shape.edges};
-    shape.text = (k == 2 ? "K" : "C") + std::to_string(k);
+    shape.text = std::string(k == 2 ? "K" : "C").append(std::to_string(k));
     return shape;
   }
   const std::vector<path_run> runs = trace_paths(rows, key);
   shape.paths = lengths_of(runs);
   if (shape.edges == k * (k - 1) / 2)
-    shape.text = "K" + std::to_string(k);
+    shape.text = std::string("K").append(std::to_string(k));
   else if (shape.branch_vertices == 2)
-    shape.text = "theta(" + joined(shape.paths, ",") + ")";
+    shape.text = std::string("theta(").append(joined(shape.paths, ",")).append(")");
   else
     shape.text = net_text(runs, key);
   return shape;
@@ -194,7 +194,8 @@ std::string name_of_blocks(const rows_t& rows, const std::vector<mask>& sets,
   const bool bridges = std::all_of(blocks.begin(), blocks.end(),
                                    [](const block_shape& b) { return b.vertices == 2; });
   const mask key = branch_set(rows, [](int degree) { return degree != 2; });
-  if (bridges && std::popcount(key) == 2) return "P" + std::to_string(rows.size());
+  if (bridges && std::popcount(key) == 2)
+    return std::string("P").append(std::to_string(rows.size()));
   mask common = ~mask{0};
   for (mask set : sets) common &= set;
   const bool cycles = std::all_of(blocks.begin(), blocks.end(), [](const block_shape& b) {
@@ -247,7 +248,10 @@ std::string union_name(std::vector<component_reading>& parts) {
 std::string degrees_text(const std::vector<std::pair<int, int>>& degrees) {
   std::string text;
   for (auto [degree, count] : degrees)
-    text += (text.empty() ? "" : " ") + std::to_string(degree) + "^" + std::to_string(count);
+    text.append(text.empty() ? "" : " ")
+        .append(std::to_string(degree))
+        .append("^")
+        .append(std::to_string(count));
   return text.empty() ? "-" : text;
 }
 
@@ -255,7 +259,8 @@ std::string blocks_text(const std::vector<block_shape>& blocks) {
   std::string text;
   for (std::size_t i = 0, j; i < blocks.size(); i = j) {
     for (j = i; j < blocks.size() && blocks[j].text == blocks[i].text;) j++;
-    text += (i ? " " : "") + blocks[i].text + (j - i > 1 ? "^" + std::to_string(j - i) : "");
+    text.append(i ? " " : "").append(blocks[i].text);
+    if (j - i > 1) text.append("^").append(std::to_string(j - i));
   }
   return text;
 }
@@ -305,8 +310,10 @@ graph_shape describe_graph(const mask* rows, int n) {
                                              [](const block_shape& b) { return b.vertices == 2; }));
   s.minimal = s.components == 1 && s.bridges == 0 && minimally_bridgeless(rows, n);
   s.name = union_name(parts);
-  s.text = s.name + "; " + counted(s.edges, "edge") + "; deg " + degrees_text(s.degrees) + "; " +
-           status_text(s);
-  if (nets) s.text += "; blocks " + blocks_text(s.blocks);
+  // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "text" + a temporary string.
+  s.text = s.name;
+  s.text.append("; ").append(counted(s.edges, "edge")).append("; deg ");
+  s.text.append(degrees_text(s.degrees)).append("; ").append(status_text(s));
+  if (nets) s.text.append("; blocks ").append(blocks_text(s.blocks));
   return s;
 }

@@ -29,9 +29,9 @@ Exit status:
 Examples:
 )" + std::string(program.examples);
   // One example that every search shares, lined up with the program's own.
-  std::string describe = "  " + std::string(program.name) + " 10 --top 3 --describe";
+  std::string describe = std::string("  ").append(program.name).append(" 10 --top 3 --describe");
   describe.resize(std::max<std::size_t>(describe.size() + 1, 42), ' ');
   text += describe + "the 3 best, each with its shape\n";
-  if (*program.notes) text += "\n" + std::string(program.notes);
+  if (*program.notes) text.append("\n").append(program.notes);
   return text;
 }

@@ -101,12 +101,13 @@ bool earlier_format(const std::string& line) {
 }
 
 std::string plan_line(const search_task& task) {
-  std::string text = "p " + std::to_string(task.cycle) + " ";
+  // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "text" + a temporary string.
+  std::string text = std::string("p ").append(std::to_string(task.cycle)).append(" ");
   if (task.ears.empty()) text += "-";
   for (std::size_t i = 0; i < task.ears.size(); i++) {
     const ear_step& e = task.ears[i];
-    text += (i ? "," : "") + std::to_string(e.s) + "." + std::to_string(e.j) + "." +
-            std::to_string(e.k);
+    text.append(i ? "," : "").append(std::to_string(e.s)).append(".");
+    text.append(std::to_string(e.j)).append(".").append(std::to_string(e.k));
   }
   return text + " " + decimal(task.before.graphs) + " " + decimal(task.before.cut);
 }
