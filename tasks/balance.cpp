@@ -373,7 +373,10 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   if (splits) *splits = std::move(st.memo);
   std::vector<search_task> out;
   out.reserve(st.list.size());
-  for (entry& e : st.list) out.push_back(std::move(e.task));
+  for (entry& e : st.list) {
+    out.push_back(std::move(e.task));
+    if (reach) reach->sizes.push_back(e.size.graphs);
+  }
   return out;
 }
 

@@ -54,10 +54,12 @@ struct balance_limits {
 };
 
 // How far a listing got, read where it is called off (--estimate's time is up): after each
-// round, the walks' estimate of the run and the graphs they split.
+// round, the walks' estimate of the run and the graphs they split; once it is done, each task's
+// estimated count (what its run counts), in task order.
 struct listing_reach {
   task_size total{};
   double made = 0;
+  std::vector<double> sizes{};
 };
 
 // `tasks` (in visiting order) with the task of the largest estimated share of the run replaced

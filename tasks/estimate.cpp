@@ -449,6 +449,20 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
   return e;
 }
 
+count_estimate walked_below(const std::vector<search_task>& run_tasks,
+                            const std::vector<bool>& wanted, const std::vector<double>& sizes) {
+  count_estimate c;
+  c.error = unknown_error;
+  c.per_task.assign(run_tasks.size(), 0.0);
+  for (std::size_t t = 0; t < run_tasks.size(); t++)
+    if (wanted[t]) {
+      c.per_task[t] = sizes[t];
+      c.graphs += static_cast<double>(run_tasks[t].before.graphs) + sizes[t];
+      c.cut++;
+    }
+  return c;
+}
+
 count_estimate graphs_below(const search_engine& engine, const search_settings& settings,
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget) {

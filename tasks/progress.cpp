@@ -54,8 +54,9 @@ std::string duration_text(double seconds) {
 }
 
 // The share of the whole run counted, with the graphs a checkpoint brought, and the time left at
-// this run's pace. The share is shown from a hundredth on, the time left once this run has
-// counted a hundredth of what it has left: before that, "estimating".
+// this run's pace. The share is shown from a thousandth on (to a tenth of a percent below 10 %:
+// a run of hours moves by that much in a minute), the time left once this run has counted a
+// thousandth of what it has left: before that, "estimating".
 std::string share_text(u128 graphs, double expected, double elapsed) {
   const double counted = counted_now(graphs);
   const double total = static_cast<double>(counted_before) + expected;
@@ -65,9 +66,12 @@ std::string share_text(u128 graphs, double expected, double elapsed) {
     return text;
   }
   const double share = shown_share = std::max(shown_share, static_cast<double>(graphs) / total);
-  const bool paced = counted >= 0.01 * expected;
-  if (share < 0.01 && !paced) return ", estimating";
-  std::snprintf(text, sizeof text, ", about %.0f%% done", std::floor(100 * share));
+  const bool paced = counted >= 0.001 * expected;
+  if (share < 0.001 && !paced) return ", estimating";
+  if (share < 0.1)
+    std::snprintf(text, sizeof text, ", about %.1f%% done", std::floor(1000 * share) / 10);
+  else
+    std::snprintf(text, sizeof text, ", about %.0f%% done", std::floor(100 * share));
   std::string line = text;
   line += paced ? ", " + duration_text(elapsed * (expected - counted) / counted) + " left"
                 : ", estimating the time left";

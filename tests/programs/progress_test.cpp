@@ -158,7 +158,7 @@ TEST_P(LongRun, ReportsLinesWhileTheRunGoesOn) {
   ASSERT_GE(lines.size(), 2U) << r.err;
   const std::regex line(
       program +
-      ": [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9]+% done, ([0-9.]+ "
+      ": [0-9]+ s, ([0-9]+) graphs, [^ ]+ graphs/s(, about [0-9.]+% done, ([0-9.]+ "
       "(s|min|h) left|estimating the time left)|, estimating|, past the estimate of [^ ]+ "
       "graphs), start cycle [0-9]+, [0-9]+ of [0-9]+ tasks");
   double last = 0;
