@@ -85,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(Runs, Summary,
                            return case_name(info.param.program, info.param.args);
                          });
 
+// allsearch's estimate comes from the walks that balanced its tasks: made at once, of unknown
+// error, and near the count (within 4.4 % at n = 22 to 26; the walks are random, hence 15 %).
+TEST(Progress, AllsearchEstimatesByItsWalks) {
+  const std::string path = program_path("allsearch");
+  program_result r = run_program(path, "", "22 -j 2 --progress");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const summary s = summary_of("allsearch", r.err);
+  ASSERT_TRUE(s.read) << r.err;
+  EXPECT_EQ(s.graphs, closing_count(r.out));
+  EXPECT_NE(r.err.find("(error unknown), made in 0.0 s"), std::string::npos) << r.err;
+  EXPECT_LT(std::fabs(s.off), 15) << r.err;
+}
+
 // A run stopped at a winning graph has no count to hold the estimate against.
 TEST(Progress, AStopAtAWinnerMakesNoComparison) {
   program_result r = run_program(program_path("ordersearch"), "", "12 --threshold 0 --progress");
