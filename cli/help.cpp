@@ -13,7 +13,8 @@ Input:
 
 Output (standard output):
   "Jednoduchy cyklus ma <pp of the n-cycle> pp", then either "Mame <count> grafov." (the number of
-  completed graphs evaluated) or, when a completed graph beats the threshold, its pp value and the
+  )" + std::string(program.counted) +
+                     R"() or, when a completed graph beats the threshold, its pp value and the
   graph in the --format form, and the search stops. With --all the search does not stop: each
   winning graph's isomorphism class is listed once, "<pp> <graph6>", before the count line; with
   --top K the K best classes are listed, best first, "<pp> <share of the cycle's pp>% <graph6>"

@@ -12,6 +12,9 @@ struct program_description {
   const char* summary;  // one line for --help
   const char* examples; // the Examples section of --help, one example per line
   const char* notes;    // a closing paragraph for --help, or ""
+  // What the closing line's count is, in --help's words after "the number of": allsearch counts
+  // the graphs it valued after its cut, which is no fixed number of graphs.
+  const char* counted = "completed graphs evaluated";
   const search_engine* engine;
   // The seeding call of its straightforward search (reference/generate.h), which
   // straightforward_search runs; null for a program without one (--reference is refused).

@@ -41,9 +41,12 @@ extern const program_description allsearch_program{
 no bridge, and removing any edge leaves a bridge), the n-cycle among them and last, each
 isomorphism class once. Every bridgeless graph contains such a graph on the same vertices whose pp
 value is at least its own, so no bridgeless graph beats the cycle when none of these does. The
-run skips the subtrees of its construction in which a proven bound says no graph can win; the
-closing line counts the graphs it valued (a class may be valued more than once on the way), and
---exhaustive generates, values and counts every minimal graph instead, with the same answer.
+run skips the subtrees of its construction in which a proven bound says no graph can win, so
+the closing line counts the graphs it valued after that cut (a class may be valued more than once
+on the way): not a number of graphs on n vertices, it changes with --top (which values every
+graph that may enter its list) and with the bound of the build. --exhaustive generates, values
+and counts every minimal graph instead, with the same answer: that count is the number of
+minimal graphs on n vertices.
 --all alone lists every minimal graph, in the order generated; with --threshold or --ties, every
 bridgeless graph that wins, minimal or not, each class once, best first (at most a million: a
 larger list is refused, status 2). --top K ranks every bridgeless graph on n vertices, minimal or
@@ -53,6 +56,7 @@ over the minimally 2-connected graphs (removing any edge leaves a cut vertex). T
 straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless is the
 independent check.
 )",
+    .counted = "graphs valued, below",
     .engine = &minimal_bridgeless_engine,
     .reference = nullptr,
     .options =

@@ -95,6 +95,15 @@ TEST_P(EachProgram, HelpNamesEveryOptionTheInputRuleAndTheStatuses) {
   if (GetParam() == "allsearch") {
     EXPECT_EQ(r.out.find("--reference"), std::string::npos);
   }
+  // The closing count in words: allsearch's is what its cut left to value, so it moves with
+  // --top and the bound; an ear search's is every completed graph.
+  if (GetParam() == "allsearch") {
+    EXPECT_NE(r.out.find("(the number of\n  graphs valued, below)"), std::string::npos);
+    EXPECT_NE(r.out.find("it changes with --top"), std::string::npos);
+    EXPECT_EQ(r.out.find("completed graphs evaluated"), std::string::npos);
+  } else {
+    EXPECT_NE(r.out.find("(the number of\n  completed graphs evaluated)"), std::string::npos);
+  }
 }
 
 TEST_P(EachProgram, Version) {
