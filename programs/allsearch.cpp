@@ -94,8 +94,8 @@ graphs. A winner outside the class is still grown, for its supergraphs may be in
 degree 3: every minimal graph has a vertex of degree 2), so the closing line still counts the
 minimal graphs valued. --all without a threshold lists every graph of the class (at most a
 million, as with a threshold), best first; with --minimal, the family's graphs of the class in the
-order generated. There is no straightforward search to compare with: nauty-geng -c -d2 N | ppvalue --bridgeless is the
-independent check.
+order generated. There is no straightforward search to compare with: nauty-geng -c -d2 N |
+ppvalue --bridgeless is the independent check.
 )",
     .engine = &minimal_bridgeless_engine,
     .reference = nullptr,
@@ -121,8 +121,9 @@ independent check.
                        "(0 to 44), minimal or not",
                        option_role::search, &run_options::min_degree, 0, 44, "3"),
             {"--edges", "A:B",
-             "rank, list and answer over the graphs of A to B edges only, minimal or not; A:, :B "
-             "and a single A as nauty-geng takes them",
+             "rank, list and answer over the graphs of A to B edges only, minimal or not: A: is "
+             "A or more, :B at most B, a single A exactly A (0 to 990; an empty range is "
+             "refused)",
              option_role::search, read_edges, edges_key, "12:20"},
         },
     .top_over_supergraphs = true,
