@@ -25,6 +25,7 @@ struct graph_filter {
   int min_degree = 0;   // every vertex of at least this degree
   int least_edges = 0;  // at least this many edges
   int most_edges = -1;  // at most this many edges; -1 for no bound
+  bool named = false;   // a class option was given, even one every graph meets (--edges 0:)
 };
 
 // The class the options name; the filter of no option takes every graph.
@@ -44,4 +45,5 @@ bool in_class(const graph_filter& f, const mask* rows, int n);
 bool may_grow_into(const graph_filter& f, const mask* rows, int n);
 
 // The class in words, as --json names it: "minimal, min-degree 3, edges 12:20"; "" for none.
-std::string class_text(const graph_filter& f);
+// (--min-degree 0 and --edges 0: are named too.)
+std::string class_text(const run_options& options);

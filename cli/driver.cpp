@@ -181,7 +181,7 @@ int run(int argc, char** argv, const program_description& program) {
   if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
                options.all, threads_asked(options), family_of(program, options),
-               class_text(filter_of(options)));
+               class_text(options));
   const std::size_t budget =
       table_budget_of(engine_of(program, options), options, run.n, lists_classes(options));
   // The first line reaches its file before anything slow (allsearch's floor for --top, the task

@@ -31,7 +31,7 @@ namespace {
 void read_class(const part_header& header, run_options& options) {
   options.minimal = key_value(header, "minimal") == "1";
   const std::optional<u128> degree = parse_decimal(key_value(header, "min-degree"));
-  if (degree && *degree > 0 && *degree <= 64) options.min_degree = static_cast<int>(*degree);
+  if (degree && *degree <= 64) options.min_degree = static_cast<int>(*degree);
   const std::string edges = key_value(header, "edges");
   const std::size_t colon = edges.find(':');
   if (colon == std::string::npos) return;
@@ -283,7 +283,7 @@ int merge_parts(const program_description& program, const run_options& options) 
   run.listed = listed_counts(tasks);
   if (shown.json)
     json_start(program.name, run.n, run.cyclepp, *shown.threshold, shown.ties, shown.top, shown.all,
-               std::nullopt, family_of(program, shown), class_text(filter_of(shown)));
+               std::nullopt, family_of(program, shown), class_text(shown));
   write_fixed_line(first_line(run.cyclepp), shown);
   if (first != no_task) {
     write_graph_report(results[first]->pp, results[first]->rows.data(), run.n, report_form(shown));

@@ -46,6 +46,20 @@ std::string read_edges(const std::string& v, run_options& o) {
   return std::string();
 }
 
+// --min-degree D: 0 to 44 (n - 1 at most, for n up to 45).
+std::string read_min_degree(const std::string& v, run_options& o) {
+  long long degree = 0;
+  std::string complaint = read_number("--min-degree", v, 44, "44", degree);
+  if (complaint.empty()) o.min_degree = static_cast<int>(degree);
+  return complaint;
+}
+
+// The class options as the key records them, "any" where not given: --min-degree 0 and
+// --edges 0: are given, and --all alone then lists every graph of the class.
+std::string min_degree_key(const run_options& o) {
+  return o.min_degree ? std::to_string(*o.min_degree) : "any";
+}
+
 std::string edges_key(const run_options& o) {
   if (!o.edges) return "any";
   return std::to_string(o.edges->first) + ":" +
@@ -116,10 +130,10 @@ ppvalue --bridgeless is the independent check.
                      "2-edge-connected, or minimally 2-connected with --family blocks), no graph "
                      "made by adding edges to them",
                      option_role::search, &run_options::minimal),
-            number_row("--min-degree", "D",
-                       "rank, list and answer over the graphs of minimum degree at least D only "
-                       "(0 to 44), minimal or not",
-                       option_role::search, &run_options::min_degree, 0, 44, "3"),
+            {"--min-degree", "D",
+             "rank, list and answer over the graphs of minimum degree at least D only (0 to 44), "
+             "minimal or not",
+             option_role::search, read_min_degree, min_degree_key, "3"},
             {"--edges", "A:B",
              "rank, list and answer over the graphs of A to B edges only, minimal or not: A: is "
              "A or more, :B at most B, a single A exactly A (0 to 990; an empty range is "

@@ -126,7 +126,7 @@ TEST(SearchKey, AllsearchRecordsItsFamilyAndExhaustive) {
                                                             {"family", "bridgeless"},
                                                             {"exhaustive", "0"},
                                                             {"minimal", "0"},
-                                                            {"min-degree", "0"},
+                                                            {"min-degree", "any"},
                                                             {"edges", "any"}}));
   EXPECT_EQ(search_key(program, parse(program, {"9", "--family", "blocks", "--exhaustive"})),
             (key_t{{"ties", "0"},
@@ -136,7 +136,7 @@ TEST(SearchKey, AllsearchRecordsItsFamilyAndExhaustive) {
                    {"family", "blocks"},
                    {"exhaustive", "1"},
                    {"minimal", "0"},
-                   {"min-degree", "0"},
+                   {"min-degree", "any"},
                    {"edges", "any"}}));
   EXPECT_EQ(
       search_key(program, parse(program, {"9", "--minimal", "--min-degree", "3", "--edges", "12:"}))
