@@ -4,6 +4,7 @@
 #include <deque>
 #include <queue>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace {
 
 struct edge_pair {
   int u, v;
+};
+
+struct rows_hash {
+  std::size_t operator()(const std::vector<mask>& rows) const {
+    std::size_t h = rows.size();
+    for (mask row : rows) h = (h ^ row) * 0x9E3779B97F4A7C15ULL + (h >> 29);
+    return h;
+  }
 };
 
 // The supergraphs of `rows` that add the edges numbered `from` on, in order.
@@ -78,7 +87,8 @@ void visit_classes_best_first(const std::vector<graph_class>& seeds, int n,
                               const std::function<void(u128, const std::vector<mask>&)>& visit) {
   // Best first; among equal values the larger rows first, an order of the classes alone.
   std::priority_queue<graph_class> waiting;
-  std::set<std::vector<mask>> seen;
+  // Hashed: the ordered set of the classes met took a third of a ranking's time.
+  std::unordered_set<std::vector<mask>, rows_hash> seen;
   const auto meet = [&](u128 pp, const mask* rows) {
     std::vector<mask> canonical(static_cast<std::size_t>(n));
     canonical_rows(rows, n, canonical.data());
