@@ -309,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Options, ClassRuns,
                                          "10 --family blocks --min-degree 3 --all --threshold 62%"),
                          [](const auto& info) { return test_name(info.param); });
 
-// A class is part of the run: parts or a checkpoint of another class are refused, and the JSON
-// document names the class it ranked within.
+// A class is part of the run: parts, a checkpoint or a plan of another class are refused, and the
+// JSON document names the class it ranked within.
 TEST(ClassRuns, BelongToTheirClass) {
   const std::string dir = testing::TempDir() + "classes_key_" + std::to_string(getpid()) + "/";
   std::filesystem::create_directories(dir);
@@ -319,10 +319,12 @@ TEST(ClassRuns, BelongToTheirClass) {
       run_shell(allsearch + " 10 --top 3 --min-degree 3 --part 1/2 > " + dir + "three").status, 0);
   ASSERT_EQ(
       run_shell(allsearch + " 10 --top 3 --minimal --checkpoint " + dir + "checkpoint").status, 0);
+  ASSERT_EQ(run_shell(allsearch + " 10 --top 3 --min-degree 3 --plan " + dir + "plan").status, 0);
   for (const auto& [command, why] : std::vector<std::pair<std::string, std::string>>{
            {allsearch + " --merge " + dir + "any " + dir + "three", "do not belong together"},
            {allsearch + " 10 --top 3 --edges 12: --checkpoint " + dir + "checkpoint",
             "belongs to another run"},
+           {allsearch + " 10 --top 3 --minimal --plan " + dir + "plan", "belongs to another run"},
            {allsearch + " --merge " + dir + "any --minimal", "--merge does not search"}}) {
     program_result r = run_shell(command);
     EXPECT_EQ(r.status, 2) << command;
