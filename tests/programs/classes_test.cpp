@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Options, ClassRuns,
                          testing::Values("10 --top 4 --min-degree 3", "14 --minimal --top 6",
                                          "13 --edges 15:16 --all --threshold 80%",
                                          "12 --min-degree 3 --threshold 70%",
-                                         "10 --family blocks --min-degree 3 --all --threshold 62%"),
+                                         "10 --family blocks --min-degree 3 --all --threshold 65%"),
                          [](const auto& info) { return test_name(info.param); });
 
 // A class is part of the run: parts, a checkpoint or a plan of another class are refused, and the
