@@ -12,6 +12,8 @@
 // --top ranks every bridgeless graph, not only the minimal ones: by (1) a graph with edges added
 // never beats the graph it grew from, so the edges are added to winning minimal graphs only while
 // the value stays at or above the K-th best so far (answer/supergraphs).
+// --minimal, --min-degree and --edges keep every answer to a class of graphs; answer/classes.h
+// says why the cut stays sound for each.
 #include <string>
 
 #include "minimal_family.h"
@@ -32,7 +34,8 @@ bool read_edge_end(const std::string& text, int& end) {
   return true;
 }
 
-// --edges as nauty-geng writes its edge range: A:B, A:, :B or A alone; never clamped.
+// --edges in the form of nauty-geng's edge range: A:B, A: (A or more), :B (at most B) or A alone
+// (exactly A); never clamped.
 std::string read_edges(const std::string& v, run_options& o) {
   const std::size_t colon = v.find(':');
   const std::string low = v.substr(0, colon);
