@@ -29,7 +29,8 @@ struct asked {
   bool all = false;
   std::optional<int> threads;
   std::chrono::steady_clock::time_point started;
-  std::string family; // allsearch's, or "" for the ear searches
+  std::string family;      // allsearch's, or "" for the ear searches
+  std::string class_named; // allsearch's class (classes.h) in words, or "" for none
 };
 asked run;
 json listed = json::array();
@@ -87,6 +88,8 @@ void write_document(json found, json count, json cut, json tied) {
   document["top"] = run.top ? json(run.top) : json(nullptr);
   document["all"] = run.all;
   document["family"] = run.family.empty() ? json(nullptr) : json(run.family);
+  if (!run.family.empty())
+    document["class"] = run.class_named.empty() ? json(nullptr) : json(run.class_named);
   document["count"] = std::move(count);
   document["cut"] = std::move(cut);
   document["found"] = std::move(found);
@@ -107,10 +110,11 @@ void write_document(json found, json count, json cut, json tied) {
 
 void json_start(const std::string& program, int n, long long cyclepp, long long threshold,
                 bool ties, std::size_t top, bool all, std::optional<int> threads,
-                const std::string& family) {
-  run = asked{
-      program, n, cyclepp, threshold, ties, top, all, threads, std::chrono::steady_clock::now(),
-      family};
+                const std::string& family, const std::string& class_named) {
+  run = asked{program,   n,          cyclepp,
+              threshold, ties,       top,
+              all,       threads,    std::chrono::steady_clock::now(),
+              family,    class_named};
   listed = json::array();
 }
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "best.h"
 #include "bits.h"
+#include "classes.h"
 
 // Calls visit(pp, rows) for every graph on n vertices made by adding one or more edges to
 // `rows` whose pp value still matters(pp), each edge set once: a graph's one-edge supergraphs are
@@ -25,7 +28,18 @@ void visit_supergraphs(const mask* rows, int n, const std::function<bool(u128 pp
 void visit_supergraph_classes(const mask* rows, int n, const std::function<bool(u128 pp)>& wins,
                               const std::function<bool(u128 pp, const mask* rows)>& add);
 
-// The K-th best pp value among the classes of the n-cycle and its supergraphs that win `rule`,
-// or -1 when fewer than K do: every list of the K best bridgeless graphs (or blocks) reaches it,
-// so a search for that list may cut what cannot.
-long long cycle_family_floor(int n, std::size_t k, const win_rule& rule);
+// Calls visit(pp, canonical rows) for the classes of `seeds` and of their supergraphs, best first,
+// each class once, while matters(pp) when its turn comes (matters must never pass a value that a
+// larger value fails: the values only fall, so the first that fails ends the walk); only a class
+// whose rows may_grow passes is grown further.
+void visit_classes_best_first(const std::vector<graph_class>& seeds, int n,
+                              const std::function<bool(u128 pp)>& matters,
+                              const std::function<bool(const mask* rows)>& may_grow,
+                              const std::function<void(u128, const std::vector<mask>&)>& visit);
+
+// The K-th best pp value among the classes of the n-cycle and its supergraphs that win `rule`
+// (and belong to the class `filter` names), or -1 when fewer than K do: every list of the K best
+// bridgeless graphs (or blocks) of the class reaches it, so a search for that list may cut what
+// cannot.
+long long cycle_family_floor(int n, std::size_t k, const win_rule& rule,
+                             const graph_filter& filter = {});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "best.h"
+#include "classes.h"
 #include "run_options.h"
 
 struct winner_collector {
@@ -29,6 +30,9 @@ struct winner_collector {
   bool with_supergraphs = false;
   std::function<long long()> outside_floor;
   std::vector<graph_class> pending; // winners whose supergraphs are still to be ranked
+  // allsearch's class (classes.h): only its graphs are kept, listed or reported; a winner outside
+  // it is still grown where its supergraphs may belong to it.
+  graph_filter filter;
 };
 
 // A collector for a search on n vertices as the options ask (their threshold resolved);
@@ -37,7 +41,8 @@ struct winner_collector {
 winner_collector collector_for(const run_options& options, int n, bool supergraphs);
 
 // Whether --all lists the supergraphs of the winners: for such a program, with a threshold (or
-// --ties); --all alone lists every graph the search makes.
+// --ties), or alone with a class that supergraphs may belong to (every graph of the class); --all
+// alone otherwise lists every graph the search makes.
 bool lists_supergraphs(const run_options& options, bool supergraphs);
 
 // Most graphs --all lists with supergraphs: a threshold that lets through more is refused once
@@ -51,8 +56,9 @@ std::size_t classes_listed(std::set<std::vector<mask>>& seen, const std::vector<
 // --all of allsearch with a threshold: appends to each task's list, in task order, the classes
 // of the winning supergraphs of its winners that no earlier list holds, so that each class is
 // grown once for the whole run. Throws too_many_listed past most_listed_supergraphs classes.
+// Only classes `filter` may grow into are grown (nothing with --minimal).
 void add_winning_supergraphs(const std::vector<std::vector<graph_class>*>& lists, int n,
-                             const win_rule& rule);
+                             const win_rule& rule, const graph_filter& filter = {});
 
 // Thrown when the listed graphs pass most_listed_supergraphs.
 struct too_many_listed {};
@@ -62,7 +68,8 @@ std::string too_many_listed_text();
 
 // Takes a winning graph. With --all, returns whether its class is new (the last of `listed`);
 // with --top, whether the list changed. Without a list it keeps the graph and throws
-// search_stopped: the first winner ends the search.
+// search_stopped: the first winner ends the search. With a class, a winner outside it is not kept;
+// without a list its winning supergraphs are then searched, class by class, for one inside it.
 bool collect(winner_collector& c, u128 pp, const mask* rows);
 
 // Ends a search's collecting: with --top over supergraphs, ranks the supergraphs of the winners

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "classes.h"
 #include "closing.h"
 #include "estimate.h"
 #include "estimate_report.h"
@@ -182,7 +183,8 @@ int run(int argc, char** argv, const program_description& program) {
   run.key = search_key(program, options);
   if (options.json)
     json_start(program.name, run.n, run.cyclepp, *options.threshold, options.ties, options.top,
-               options.all, threads_asked(options), family_of(program, options));
+               options.all, threads_asked(options), family_of(program, options),
+               class_text(options));
   const std::size_t budget =
       table_budget_of(engine_of(program, options), options, run.n, lists_classes(options));
   // The first line reaches its file before anything slow (allsearch's floor for --top, the task

@@ -6,6 +6,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "classes.h"
 #include "closing.h"
 #include "decimal.h"
 #include "exits.h"
@@ -26,6 +27,20 @@
 
 namespace {
 
+// allsearch's class as the parts recorded it (their search key): what the merge lists.
+void read_class(const part_header& header, run_options& options) {
+  options.minimal = key_value(header, "minimal") == "1";
+  const std::optional<u128> degree = parse_decimal(key_value(header, "min-degree"));
+  if (degree && *degree <= 64) options.min_degree = static_cast<int>(*degree);
+  const std::string edges = key_value(header, "edges");
+  const std::size_t colon = edges.find(':');
+  if (colon == std::string::npos) return;
+  const std::optional<u128> least = parse_decimal(edges.substr(0, colon));
+  const std::optional<u128> most = parse_decimal(edges.substr(colon + 1));
+  options.edges = std::pair(least && *least <= 990 ? static_cast<int>(*least) : 0,
+                            most && *most <= 990 ? static_cast<int>(*most) : -1);
+}
+
 // The merge's own options (--format, --quiet-header) with the listing the parts were run with.
 run_options listing_of(const part_header& header, run_options options) {
   options.all = key_value(header, "all") == "1";
@@ -37,6 +52,7 @@ run_options listing_of(const part_header& header, run_options options) {
   options.top = top && *top <= 10000 ? static_cast<std::size_t>(*top) : 0;
   options.blocks = key_value(header, "family") == "blocks";
   options.exhaustive = key_value(header, "exhaustive") == "1";
+  read_class(header, options);
   return options;
 }
 
@@ -267,14 +283,15 @@ int merge_parts(const program_description& program, const run_options& options) 
   run.listed = listed_counts(tasks);
   if (shown.json)
     json_start(program.name, run.n, run.cyclepp, *shown.threshold, shown.ties, shown.top, shown.all,
-               std::nullopt, family_of(program, shown));
+               std::nullopt, family_of(program, shown), class_text(shown));
   write_fixed_line(first_line(run.cyclepp), shown);
   if (first != no_task) {
     write_graph_report(results[first]->pp, results[first]->rows.data(), run.n, report_form(shown));
     return exit_ok;
   }
   if (shown.all) {
-    if (capped) grow_listed(results, run.n, win_rule{*shown.threshold, shown.ties});
+    if (capped)
+      grow_listed(results, run.n, win_rule{*shown.threshold, shown.ties}, filter_of(shown));
     print_listed(results, run, style_of(shown, static_cast<u128>(run.cyclepp)));
   }
   return finish_with_counts(run, results);

@@ -131,7 +131,8 @@ const std::vector<option_row> common_rows = {
              option_role::output, &run_options::quiet_header),
     flag_row("--json",
              "write the answer as one JSON document instead of the usual lines: program, version, "
-             "commit, n, cycle_pp, threshold, ties, top, all, family (allsearch), count, cut "
+             "commit, n, cycle_pp, threshold, ties, top, all, family and class (allsearch), count, "
+             "cut "
              "(allsearch: the subtrees cut), found (pp, percent, graph6, start_cycle, ears, "
              "shape) or null, list (pp, percent, graph6, shape), tied_beyond_list (with --top: the "
              "classes tied with the last listed that the list leaves out), elapsed_seconds, "

@@ -29,24 +29,27 @@ struct run_options {
   bool all = false;          // list every winning graph's class instead of stopping
   std::size_t top = 0;       // list the K best classes instead of stopping; 0: no list
   bool quiet_header = false; // the fixed lines to standard error, bare graph6 lines on stdout
-  std::optional<report_format> format;     // the form of reports and lists
-  bool json = false;                       // the answer as one JSON document
-  bool describe = false;                   // each graph's shape after it (answer/describe.h)
-  bool progress = false;                   // progress and a summary on standard error
-  bool estimate = false;                   // estimate the run instead of running it
-  std::optional<double> estimate_time;     // seconds the estimate may take
-  std::optional<double> part_time;         // seconds a part may take, for the suggested M
-  std::optional<int> threads;              // worker threads; 0 for every core
-  std::optional<std::pair<int, int>> part; // run part I of M and write its part result
-  std::vector<std::string> merge;          // part results to merge
-  std::string checkpoint;                  // file that records finished tasks
-  std::string plan;                        // file of the run's tasks, read or written
-  bool checkpoint_repair = false;          // drop damaged lines of the checkpoint
-  bool reference = false;                  // run the straightforward search
-  bool reuse = true;                       // plainsearch: reuse counts of isomorphic subtrees
-  std::optional<std::size_t> memory;       // plainsearch: bytes for those counts
-  bool blocks = false;                     // allsearch: minimally 2-connected graphs
-  bool exhaustive = false;                 // allsearch: value every graph, cut no subtree
+  std::optional<report_format> format;      // the form of reports and lists
+  bool json = false;                        // the answer as one JSON document
+  bool describe = false;                    // each graph's shape after it (answer/describe.h)
+  bool progress = false;                    // progress and a summary on standard error
+  bool estimate = false;                    // estimate the run instead of running it
+  std::optional<double> estimate_time;      // seconds the estimate may take
+  std::optional<double> part_time;          // seconds a part may take, for the suggested M
+  std::optional<int> threads;               // worker threads; 0 for every core
+  std::optional<std::pair<int, int>> part;  // run part I of M and write its part result
+  std::vector<std::string> merge;           // part results to merge
+  std::string checkpoint;                   // file that records finished tasks
+  std::string plan;                         // file of the run's tasks, read or written
+  bool checkpoint_repair = false;           // drop damaged lines of the checkpoint
+  bool reference = false;                   // run the straightforward search
+  bool reuse = true;                        // plainsearch: reuse counts of isomorphic subtrees
+  std::optional<std::size_t> memory;        // plainsearch: bytes for those counts
+  bool blocks = false;                      // allsearch: minimally 2-connected graphs
+  bool exhaustive = false;                  // allsearch: value every graph, cut no subtree
+  bool minimal = false;                     // allsearch: only the family's own graphs
+  std::optional<int> min_degree;            // allsearch: only graphs of this minimum degree
+  std::optional<std::pair<int, int>> edges; // allsearch: only graphs of A to B edges (B -1: any)
 };
 
 // What an option changes.

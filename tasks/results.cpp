@@ -34,21 +34,25 @@ void print_listed(const std::vector<std::optional<task_result>>& results, const 
   std::vector<const std::vector<graph_class>*> lists;
   for (const auto& r : results)
     if (r) lists.push_back(&r->winners);
+  // The lists hold every winner and its winning supergraphs; a class takes its own.
+  const graph_filter filter = filter_of(run.options);
   std::string text;
   for (const graph_class& c : join_best(lists, SIZE_MAX, nullptr, true))
-    list_class(text, c.first, c.second.data(), run.n, style);
+    if (in_class(filter, c.second.data(), run.n))
+      list_class(text, c.first, c.second.data(), run.n, style);
   if (!text.empty()) {
     write_out(text);
     flush_out();
   }
 }
 
-void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule) {
+void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule,
+                 const graph_filter& filter) {
   std::vector<std::vector<graph_class>*> lists;
   for (auto& r : results)
     if (r) lists.push_back(&r->winners);
   try {
-    add_winning_supergraphs(lists, n, rule);
+    add_winning_supergraphs(lists, n, rule, filter);
   } catch (const too_many_listed&) {
     exit_with(exit_usage, too_many_listed_text());
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "classes.h"
 #include "forms.h"
 #include "part_file.h"
 #include "run_state.h"
@@ -30,7 +31,8 @@ void print_listed(const std::vector<std::optional<task_result>>& results, const 
 
 // --all of allsearch with a threshold: the winning supergraphs of the tasks' winners added to
 // their lists (add_winning_supergraphs), or the run refused when they are too many to hold.
-void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule);
+void grow_listed(std::vector<std::optional<task_result>>& results, int n, const win_rule& rule,
+                 const graph_filter& filter);
 
 // What ends a run of tasks without a winner to report (finish_listing): the count and the best
 // classes of all the tasks.

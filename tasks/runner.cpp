@@ -375,7 +375,7 @@ search_settings settings_of(const program_description& program, const run_option
   // the cycle and its supergraphs: the search cuts below it (unless exhaustive), and no task
   // ranks the supergraphs of a graph below it.
   if (program.top_over_supergraphs && options.top)
-    settings.cut_floor = cycle_family_floor(n, options.top, settings.rule);
+    settings.cut_floor = cycle_family_floor(n, options.top, settings.rule, filter_of(options));
   return settings;
 }
 
@@ -522,7 +522,7 @@ int finish_tasks(const program_description& program, const search_settings& sett
     return exit_ok;
   }
   if (lists_supergraphs(options, program.top_over_supergraphs)) {
-    grow_listed(results, run.n, settings.rule);
+    grow_listed(results, run.n, settings.rule, filter_of(options));
     print_listed(results, run, style_of(options, static_cast<u128>(run.cyclepp)), &w.printer);
   }
   return finish_with_counts(run, results);

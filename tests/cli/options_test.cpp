@@ -124,14 +124,24 @@ TEST(SearchKey, AllsearchRecordsItsFamilyAndExhaustive) {
                                                             {"all", "0"},
                                                             {"top", "0"},
                                                             {"family", "bridgeless"},
-                                                            {"exhaustive", "0"}}));
+                                                            {"exhaustive", "0"},
+                                                            {"minimal", "0"},
+                                                            {"min-degree", "any"},
+                                                            {"edges", "any"}}));
   EXPECT_EQ(search_key(program, parse(program, {"9", "--family", "blocks", "--exhaustive"})),
             (key_t{{"ties", "0"},
                    {"threshold", "0"},
                    {"all", "0"},
                    {"top", "0"},
                    {"family", "blocks"},
-                   {"exhaustive", "1"}}));
+                   {"exhaustive", "1"},
+                   {"minimal", "0"},
+                   {"min-degree", "any"},
+                   {"edges", "any"}}));
+  EXPECT_EQ(
+      search_key(program, parse(program, {"9", "--minimal", "--min-degree", "3", "--edges", "12:"}))
+          .back(),
+      (std::pair<std::string, std::string>{"edges", "12:"}));
 }
 
 TEST_P(SearchKey, RunAndOutputOptionsLeaveItAsItIs) {

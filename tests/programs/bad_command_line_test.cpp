@@ -130,7 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         bad_line{"ordersearch", "10 --all --describe --format graph6 --quiet-header",
                  "give --format dot or matrix, or leave out --quiet-header"},
         bad_line{"ordersearch", "--merge p0 p1 --quiet-header --describe",
-                 "--describe: the graph6 lines of --quiet-header stay bare"}),
+                 "--describe: the graph6 lines of --quiet-header stay bare"},
+        // allsearch's classes: an edge range as nauty-geng writes it, never clamped; the ear
+        // searches do not take them.
+        bad_line{"allsearch", "10 --edges 15:12", "--edges: 15:12 is an empty range"},
+        bad_line{"allsearch", "10 --edges :", "--edges needs A:B, A:, :B or A"},
+        bad_line{"allsearch", "10 --edges ''", "--edges needs A:B"},
+        bad_line{"allsearch", "10 --edges 12-14", "--edges needs A:B"},
+        bad_line{"allsearch", "10 --edges 1:2:3", "--edges needs A:B"},
+        bad_line{"allsearch", "10 --edges -3:5", "--edges needs A:B"},
+        bad_line{"allsearch", "10 --edges 12:991", "whole numbers of edges up to 990"},
+        bad_line{"allsearch", "10 --min-degree 45", "--min-degree: 45 is out of range (0 to 44)"},
+        bad_line{"allsearch", "10 --min-degree three", "--min-degree: \"three\" is not a whole"},
+        bad_line{"allsearch", "--merge p0 --min-degree 3", "--merge does not search"},
+        bad_line{"ordersearch", "10 --minimal", "not expected: --minimal"},
+        bad_line{"longsearch", "10 --min-degree 3", "--min-degree"},
+        bad_line{"plainsearch", "10 --edges 12:14", "--edges"}),
     [](const auto& info) { return case_name(info.param.program, spelled(info.param.args)); });
 
 } // namespace
