@@ -160,7 +160,9 @@ void add_winning_supergraphs(const std::vector<std::vector<graph_class>*>& lists
 }
 
 std::string too_many_listed_text() {
+  // A class's --all without a threshold lists every graph of the class, and counts towards
+  // the limit the graphs grown on the way to it.
   return "more than " + std::to_string(most_listed_supergraphs) +
-         " bridgeless graphs reach the threshold, too many to hold; nothing is listed: raise "
-         "--threshold (see --help)";
+         " bridgeless graphs are to be listed, too many to hold; nothing is listed: raise "
+         "--threshold or narrow the class (see --help)";
 }
