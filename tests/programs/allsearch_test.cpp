@@ -11,6 +11,7 @@
 
 #include "graph6.h"
 #include "names.h"
+#include "other_ways.h"
 #include "programs.h"
 #include "run_program.h"
 
@@ -465,40 +466,10 @@ TEST_P(AllsearchCut, PrintsTheExhaustiveRunsAnswer) {
     EXPECT_LT(count_of(closing_of(cut.out)), count_of(closing_of(exhaustive.out)));
   }
 
-  program_result threads = run_program(allsearch, "", args + " -j 2");
-  EXPECT_EQ(threads.status, 0) << threads.err;
-  EXPECT_EQ(threads.out, cut.out) << "-j 2";
-  EXPECT_EQ(threads.err, cut.err) << "-j 2";
-
-  std::string files;
-  for (int i = 0; i < 3; i++) {
-    const std::string file = dir + "part" + std::to_string(i);
-    program_result part = run_program(allsearch, "", args + " --part " + std::to_string(i) + "/3");
-    ASSERT_EQ(part.status, 0) << part.err;
-    std::ofstream(file, std::ios::binary) << part.out;
-    files += " " + file;
-  }
   // The report form is an output option: the merge takes it too.
   const std::size_t format = args.find(" --format ");
-  program_result merged = run_program(
-      allsearch, "", "--merge" + files + (format == std::string::npos ? "" : args.substr(format)));
-  EXPECT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(merged.out, cut.out) << "merged parts";
-  EXPECT_EQ(merged.err, cut.err) << "merged parts";
-
-  // A checkpoint holding the first half of the tasks, as a run stopped half way leaves it.
-  const std::string checkpoint = dir + "checkpoint";
-  ASSERT_EQ(run_program(allsearch, "", args + " -j 2 --checkpoint " + checkpoint).status, 0);
-  // (A found graph ends the run at its task: then that task may be the only one recorded.)
-  std::vector<std::string> lines = lines_of(slurp(checkpoint));
-  ASSERT_GE(lines.size(), 2U);
-  {
-    std::ofstream half(checkpoint, std::ios::binary | std::ios::trunc);
-    for (std::size_t i = 0; i <= lines.size() / 2; i++) half << lines[i] << "\n";
-  }
-  program_result resumed = run_program(allsearch, "", args + " --checkpoint " + checkpoint);
-  EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_EQ(resumed.out, cut.out) << "resumed";
+  expect_other_ways_print(allsearch, args, cut, dir,
+                          format == std::string::npos ? "" : args.substr(format));
 }
 
 INSTANTIATE_TEST_SUITE_P(

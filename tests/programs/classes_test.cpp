@@ -14,6 +14,7 @@
 
 #include "graph6.h"
 #include "names.h"
+#include "other_ways.h"
 #include "programs.h"
 #include "run_program.h"
 
@@ -272,34 +273,7 @@ TEST_P(ClassRuns, PrintThePlainRunsBytes) {
   const auto answer = [](const std::string& out) { return out.substr(0, out.rfind("Mame ")); };
   EXPECT_EQ(answer(exhaustive.out), answer(plain.out)) << "--exhaustive";
 
-  program_result threads = run_program(allsearch, "", args + " -j 2");
-  EXPECT_EQ(threads.out, plain.out) << "-j 2";
-  EXPECT_EQ(threads.err, plain.err) << "-j 2";
-
-  std::string files;
-  for (int i = 0; i < 3; i++) {
-    const std::string file = dir + "part" + std::to_string(i);
-    program_result part = run_program(allsearch, "", args + " --part " + std::to_string(i) + "/3");
-    ASSERT_EQ(part.status, 0) << part.err;
-    std::ofstream(file, std::ios::binary) << part.out;
-    files += " " + file;
-  }
-  program_result merged = run_program(allsearch, "", "--merge" + files);
-  EXPECT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(merged.out, plain.out) << "merged parts";
-  EXPECT_EQ(merged.err, plain.err) << "merged parts";
-
-  const std::string checkpoint = dir + "checkpoint";
-  ASSERT_EQ(run_program(allsearch, "", args + " -j 2 --checkpoint " + checkpoint).status, 0);
-  std::vector<std::string> lines = lines_of(slurp(checkpoint));
-  ASSERT_GE(lines.size(), 2U);
-  {
-    std::ofstream half(checkpoint, std::ios::binary | std::ios::trunc);
-    for (std::size_t i = 0; i <= lines.size() / 2; i++) half << lines[i] << "\n";
-  }
-  program_result resumed = run_program(allsearch, "", args + " --checkpoint " + checkpoint);
-  EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_EQ(resumed.out, plain.out) << "resumed";
+  expect_other_ways_print(allsearch, args, plain, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ClassRuns,
