@@ -78,7 +78,8 @@ struct search_task {
   // run returns.
   search_counts before{};
   // The engine's guess of the task's size against its siblings', or 0 for none: what the walks
-  // that balance the run's tasks choose by (a larger guess, a likelier choice).
+  // that balance the run's tasks choose by (a larger guess, a likelier choice). Once balanced,
+  // the walks' estimate of what the task's run counts, which --progress starts from.
   double weight = 0;
   bool operator==(const search_task&) const = default;
 };

@@ -375,7 +375,7 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   out.reserve(st.list.size());
   for (entry& e : st.list) {
     out.push_back(std::move(e.task));
-    if (reach) reach->sizes.push_back(e.size.graphs);
+    out.back().weight = e.size.graphs;
   }
   return out;
 }

@@ -54,19 +54,17 @@ struct balance_limits {
 };
 
 // How far a listing got, read where it is called off (--estimate's time is up): after each
-// round, the walks' estimate of the run and the graphs they split; once it is done, each task's
-// estimated count (what its run counts), in task order.
+// round, the walks' estimate of the run and the graphs they split.
 struct listing_reach {
   task_size total{};
   double made = 0;
-  std::vector<double> sizes{};
 };
 
 // `tasks` (in visiting order) with the task of the largest estimated share of the run replaced
 // by the tasks one ear below it, again and again, within the limits; the counts each task
-// carries follow it. The walks run on up to `threads` threads; the tasks are the same for any
-// number. The engine must split. `splits`, when given, gets every graph the listing split;
-// `reach`, how far it got.
+// carries follow it, and each task's weight becomes its estimated count. The walks run on up to
+// `threads` threads; the tasks are the same for any number. The engine must split. `splits`, when
+// given, gets every graph the listing split; `reach`, how far it got.
 std::vector<search_task> balanced(const search_engine& engine, const search_settings& settings,
                                   std::vector<search_task> tasks, const balance_limits& limits,
                                   int threads, split_graphs* splits = nullptr,

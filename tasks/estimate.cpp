@@ -450,14 +450,14 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
 }
 
 count_estimate walked_below(const std::vector<search_task>& run_tasks,
-                            const std::vector<bool>& wanted, const std::vector<double>& sizes) {
+                            const std::vector<bool>& wanted) {
   count_estimate c;
   c.error = unknown_error;
   c.per_task.assign(run_tasks.size(), 0.0);
   for (std::size_t t = 0; t < run_tasks.size(); t++)
     if (wanted[t]) {
-      c.per_task[t] = sizes[t];
-      c.graphs += static_cast<double>(run_tasks[t].before.graphs) + sizes[t];
+      c.per_task[t] = run_tasks[t].weight;
+      c.graphs += static_cast<double>(run_tasks[t].before.graphs) + run_tasks[t].weight;
       c.cut++;
     }
   return c;

@@ -65,8 +65,7 @@ count_estimate graphs_below(const search_engine& engine, const search_settings& 
                             const std::vector<search_task>& run_tasks,
                             const std::vector<bool>& wanted, double budget);
 
-// The same from the walks that balanced the tasks (`sizes`, listing_reach's): no time spent, and
-// at large n nearer than a second's sample (allsearch 28: 6 % low against 10 to 90 %); its error
-// is unknown.
+// The same from the walks that balanced the tasks (their weights): no time spent, and at large n
+// nearer than a second's sample (allsearch 28: 6 % low, 32: ten times low); its error is unknown.
 count_estimate walked_below(const std::vector<search_task>& run_tasks,
-                            const std::vector<bool>& wanted, const std::vector<double>& sizes);
+                            const std::vector<bool>& wanted);

@@ -1,7 +1,9 @@
 // The text format of part results and checkpoints: header, sealed task lines, end line.
 #include "part_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
@@ -109,15 +111,17 @@ std::string plan_line(const search_task& task) {
     text.append(i ? "," : "").append(std::to_string(e.s)).append(".");
     text.append(std::to_string(e.j)).append(".").append(std::to_string(e.k));
   }
-  return text + " " + decimal(task.before.graphs) + " " + decimal(task.before.cut);
+  const auto size = static_cast<std::uint64_t>(std::llround(std::max(0.0, task.weight)));
+  return text + " " + decimal(task.before.graphs) + " " + decimal(task.before.cut) + " " +
+         decimal(size);
 }
 
 bool parse_plan_line(const std::string& line, int n, search_task& task) {
   std::istringstream in(line);
-  std::string tag, ears, graphs, cut, extra;
+  std::string tag, ears, graphs, cut, size, extra;
   int cycle = 0;
-  if (!(in >> tag >> cycle >> ears >> graphs >> cut) || in >> extra || tag != "p" || cycle < 3 ||
-      cycle > n)
+  if (!(in >> tag >> cycle >> ears >> graphs >> cut >> size) || in >> extra || tag != "p" ||
+      cycle < 3 || cycle > n)
     return false;
   task = search_task{cycle, {}};
   int vertices = cycle;
@@ -134,9 +138,10 @@ bool parse_plan_line(const std::string& line, int n, search_task& task) {
       vertices += s;
     }
   }
-  std::optional<u128> g = parse_decimal(graphs), c = parse_decimal(cut);
-  if (!g || !c) return false;
+  std::optional<u128> g = parse_decimal(graphs), c = parse_decimal(cut), w = parse_decimal(size);
+  if (!g || !c || !w) return false;
   task.before = search_counts{*g, *c};
+  task.weight = static_cast<double>(*w);
   return true;
 }
 

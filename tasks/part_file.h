@@ -36,8 +36,9 @@ std::optional<part_header> parse_header(const std::string& text);
 // which held no plan: such a file is refused, never read as this format.
 bool earlier_format(const std::string& line);
 
-// One task of a plan as a line, "p CYCLE EARS GRAPHS CUT" (EARS "-" or "s.j.k,s.j.k,...", GRAPHS
-// and CUT what the walk that listed it counted before it), and back.
+// One task of a plan as a line, "p CYCLE EARS GRAPHS CUT SIZE" (EARS "-" or "s.j.k,s.j.k,...",
+// GRAPHS and CUT what the walk that listed it counted before it, SIZE its weight rounded: for
+// allsearch the walks' estimate of its count), and back.
 std::string plan_line(const search_task& task);
 bool parse_plan_line(const std::string& line, int n, search_task& task);
 

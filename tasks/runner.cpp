@@ -257,8 +257,7 @@ struct writer_state {
 
 // --progress: estimates what is left to count, then starts the clock.
 void start_progress(const search_engine& engine, const search_settings& settings,
-                    const std::vector<search_task>& tasks, const std::vector<double>& sizes,
-                    const std::vector<std::uint64_t>& mine,
+                    const std::vector<search_task>& tasks, const std::vector<std::uint64_t>& mine,
                     const std::vector<std::optional<task_result>>& results, writer_state& w) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<bool> left(tasks.size(), false);
@@ -266,9 +265,9 @@ void start_progress(const search_engine& engine, const search_settings& settings
   if (w.done < mine.size()) {
     // The estimate takes up to a second: the first line says so at once.
     progress_open(w.graphs, cycle_in_progress(tasks, mine, results), w.done, mine.size());
-    // Tasks balanced in this process come with their walks' estimates.
-    if (sizes.size() == tasks.size()) {
-      w.expected = walked_below(tasks, left, sizes);
+    // Balanced tasks carry their walks' estimates, listed now or read from a plan.
+    if (engine.split) {
+      w.expected = walked_below(tasks, left);
     } else {
       w.expected = graphs_below(engine, settings, tasks, left, progress_estimate_budget);
       if (engine.prepare) engine.prepare(settings);
@@ -423,16 +422,14 @@ struct task_source {
   std::vector<search_task> tasks;
   std::vector<std::optional<task_result>> results;
   checkpoint_file checkpoint;
-  listing_reach reach; // of a listing made now
 };
 task_source tasks_of_run(const program_description& program, const search_settings& settings,
                          run_state& run, split_graphs& splits) {
   const run_options& options = run.options;
   const search_engine& engine = engine_of(program, options);
-  task_source source;
   auto list = [&] {
     const auto listed = [&] {
-      return task_list(engine, settings, threads_asked(options), &splits, &source.reach);
+      return task_list(engine, settings, threads_asked(options), &splits);
     };
     std::vector<search_task> tasks =
         options.plan.empty() ? listed()
@@ -440,6 +437,7 @@ task_source tasks_of_run(const program_description& program, const search_settin
     check_part_count(program, run, tasks.size());
     return tasks;
   };
+  task_source source;
   if (options.checkpoint.empty()) {
     source.tasks = list();
     source.results.assign(source.tasks.size(), std::nullopt);
@@ -449,9 +447,7 @@ task_source tasks_of_run(const program_description& program, const search_settin
       options.checkpoint, checkpoint_run{header_of(program, run, 0), list, lists_classes(options),
                                          options.checkpoint_repair});
   if (!opened.listed) check_part_count(program, run, opened.tasks.size());
-  source.tasks = std::move(opened.tasks);
-  source.results = std::move(opened.results);
-  source.checkpoint = opened.file;
+  source = {std::move(opened.tasks), std::move(opened.results), opened.file};
   if (!options.part) {
     write_fixed_line(first_line(run.cyclepp), options);
     flush_out();
@@ -564,8 +560,7 @@ int run_tasks(const program_description& program, const search_settings& setting
     note_saved(w.done);
     announce_interrupts(options.checkpoint, run.command, mine.size(), options.part.has_value());
   }
-  if (options.progress)
-    start_progress(engine, settings, tasks, source.reach.sizes, mine, results, w);
+  if (options.progress) start_progress(engine, settings, tasks, mine, results, w);
 
   run_workers(shared, checkpoint, results, w, asked,
               style_of(options, static_cast<u128>(run.cyclepp)));

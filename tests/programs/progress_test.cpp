@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -85,17 +86,28 @@ INSTANTIATE_TEST_SUITE_P(Runs, Summary,
                            return case_name(info.param.program, info.param.args);
                          });
 
-// allsearch's estimate comes from the walks that balanced its tasks: made at once, of unknown
-// error, and near the count (within 4.4 % at n = 22 to 26; the walks are random, hence 15 %).
+// allsearch's estimate comes from the walks that balanced its tasks, listed by the run or read
+// from its plan: made at once, of unknown error, and near the count (within 4.4 % at n = 22 to
+// 26; the walks are random, hence 15 %), the same either way.
 TEST(Progress, AllsearchEstimatesByItsWalks) {
   const std::string path = program_path("allsearch");
-  program_result r = run_program(path, "", "22 -j 2 --progress");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const summary s = summary_of("allsearch", r.err);
-  ASSERT_TRUE(s.read) << r.err;
-  EXPECT_EQ(s.graphs, closing_count(r.out));
-  EXPECT_NE(r.err.find("(error unknown), made in 0.0 s"), std::string::npos) << r.err;
-  EXPECT_LT(std::fabs(s.off), 15) << r.err;
+  const std::string plan = testing::TempDir() + "progress_plan_" + std::to_string(getpid());
+  std::remove(plan.c_str());
+  std::string estimate;
+  for (const char* from : {"listed and planned", "read from the plan"}) {
+    program_result r = run_program(path, "", "22 -j 2 --progress --plan " + plan);
+    ASSERT_EQ(r.status, 0) << from << r.err;
+    const summary s = summary_of("allsearch", r.err);
+    ASSERT_TRUE(s.read) << from << r.err;
+    EXPECT_EQ(s.graphs, closing_count(r.out)) << from;
+    const std::size_t at = r.err.find("(error unknown), made in 0.0 s");
+    EXPECT_NE(at, std::string::npos) << from << r.err;
+    EXPECT_LT(std::fabs(s.off), 15) << from << r.err;
+    const std::string said = r.err.substr(r.err.rfind("the estimate of "));
+    if (estimate.empty()) estimate = said;
+    EXPECT_EQ(said, estimate) << from;
+  }
+  std::remove(plan.c_str());
 }
 
 // A run stopped at a winning graph has no count to hold the estimate against.
