@@ -14,6 +14,7 @@
 
 #include "graph6.h"
 #include "names.h"
+#include "nauty_tools.h"
 #include "other_ways.h"
 #include "programs.h"
 #include "run_program.h"
@@ -21,17 +22,6 @@
 namespace {
 
 const std::string allsearch = program_path("allsearch");
-
-bool have_nauty() {
-  return run_program("command -v nauty-geng && command -v nauty-labelg", "").status == 0;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; in >> field;) fields.push_back(field);
-  return fields;
-}
 
 using rows_t = std::vector<std::uint64_t>;
 
@@ -90,19 +80,6 @@ bool minimal(rows_t g, bool blocks) {
         if (still) return false;
       }
   return true;
-}
-
-// nauty-labelg's canonical form of each graph6 string, in order.
-std::vector<std::string> relabelled(const std::vector<std::string>& graphs) {
-  const std::string path = testing::TempDir() + "classes_relabel_" + std::to_string(getpid());
-  {
-    std::ofstream out(path);
-    for (const std::string& g : graphs) out << g << "\n";
-  }
-  program_result r = run_program("nauty-labelg -q", slurp(path));
-  std::remove(path.c_str());
-  EXPECT_EQ(r.status, 0) << r.err;
-  return lines_of(r.out);
 }
 
 struct class_case {

@@ -20,20 +20,6 @@ namespace {
 
 const std::string ppvalue = PPVALUE_PATH;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; in >> field;) fields.push_back(field);
-  return fields;
-}
-
 std::string graph6(int vertices, const edge_list& edges) {
   std::vector<std::uint64_t> rows = rows_of(vertices, edges);
   return graph6_of(rows.data(), vertices);

@@ -47,6 +47,14 @@ inline program_result run_shell(const std::string& line) {
   return run_program("bash -c 'set -o pipefail; " + line + "'", "");
 }
 
+// The fields of a line, split at white space.
+inline std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
 // The lines of a text, without their newlines.
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
