@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <list>
@@ -21,6 +22,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -88,9 +90,39 @@ const split_graph& expand(const search_engine& engine, const search_settings& se
   return at->second;
 }
 
+// A child for a walk to go on to, and the chance it had. Half the chance follows the engine's
+// guesses and half their cubes: the guesses underrate the subtrees whose bound stands highest
+// above the rule (those holding the graphs nearest to winning grow most, one of them 25 times
+// its guess at n = 28), and the cubes lean towards them, while every child keeps at least half
+// of its chance by the guesses (defensive importance sampling; dividing by the chance taken keeps
+// the walk unbiased). Uniform where the engine guesses nothing.
+std::pair<std::size_t, double> choose_child(const std::vector<const search_task*>& growing,
+                                            std::mt19937_64& random) {
+  double guesses = 0, top = 0;
+  for (const search_task* t : growing) guesses += t->weight, top = std::max(top, t->weight);
+  if (!(guesses > 0) || !std::isfinite(guesses)) {
+    const auto chosen = std::uniform_int_distribution<std::size_t>(0, growing.size() - 1)(random);
+    return {chosen, 1.0 / static_cast<double>(growing.size())};
+  }
+  // Cubes of the guesses against the largest, which cannot overflow.
+  auto cube = [top](const search_task* t) { return std::pow(t->weight / top, 3); };
+  double cubes = 0;
+  for (const search_task* t : growing) cubes += cube(t);
+  auto chance = [&](const search_task* t) {
+    return 0.5 * t->weight / guesses + 0.5 * cube(t) / cubes;
+  };
+  double draw = std::uniform_real_distribution<double>(0, 1)(random);
+  std::size_t chosen = 0;
+  while (chosen + 1 < growing.size() && draw >= chance(growing[chosen]))
+    draw -= chance(growing[chosen++]);
+  // Rounding may leave the draw past the last child of any chance.
+  while (chosen > 0 && !(chance(growing[chosen]) > 0)) chosen--;
+  return {chosen, chance(growing[chosen])};
+}
+
 // The size of the subtree of `task` as `walks` random walks down it estimate (walks first,
-// first + 1, ...), each choosing among the children of every graph it reaches by the engine's
-// guesses; walk w of a task draws the same every time.
+// first + 1, ...), each choosing among the children of every graph it reaches (choose_child);
+// walk w of a task draws the same every time.
 task_size estimate_size(const search_engine& engine, const search_settings& settings,
                         const search_task& task, int walks, walk_memo& memo, int first) {
   task_size size;
@@ -107,18 +139,8 @@ task_size estimate_size(const search_engine& engine, const search_settings& sett
       for (const search_task& t : here.below)
         if (vertices_of(t) < settings.n) growing.push_back(&t);
       if (growing.empty()) break;
-      double guesses = 0;
-      for (const search_task* t : growing) guesses += t->weight;
-      std::size_t chosen = 0;
-      if (guesses > 0) {
-        double draw = std::uniform_real_distribution<double>(0, guesses)(random);
-        while (chosen + 1 < growing.size() && draw >= growing[chosen]->weight)
-          draw -= growing[chosen++]->weight;
-        weight *= guesses / growing[chosen]->weight;
-      } else {
-        chosen = std::uniform_int_distribution<std::size_t>(0, growing.size() - 1)(random);
-        weight *= static_cast<double>(growing.size());
-      }
+      const auto [chosen, chance] = choose_child(growing, random);
+      weight /= chance;
       at = growing[chosen];
     }
   }
@@ -375,7 +397,8 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
   out.reserve(st.list.size());
   for (entry& e : st.list) {
     out.push_back(std::move(e.task));
-    out.back().weight = e.size.graphs;
+    // Whole, as a plan writes it: the parts are shared out by it alike from a plan or a listing.
+    out.back().weight = std::round(std::max(0.0, e.size.graphs));
   }
   return out;
 }

@@ -33,9 +33,9 @@ struct split_graphs {
 
 // How far tasks are split.
 struct balance_limits {
-  double share = 0.0025; // a task estimated above this share of the run is split
-  int walks = 2;         // walks per task
-  int most_walks = 16;   // walks per task that may pass `share`
+  double share = 0.001; // a task estimated above this share of the run is split
+  int walks = 4;        // walks per task
+  int most_walks = 16;  // walks per task that may pass `share`
   // The walks may split this share of the graphs the run grows, at least `least_spent` (a
   // listing of a few hundredths of a second is not worth sparing) and at most `most_spent`:
   // every process that runs a part lists the tasks, and a large run is balanced long before.
