@@ -16,6 +16,7 @@
 #include "lines.h"
 #include "packing.h"
 #include "part_file.h"
+#include "part_share.h"
 #include "plan.h"
 #include "program.h"
 #include "results.h"
@@ -57,6 +58,7 @@ run_options listing_of(const part_header& header, run_options options) {
 }
 
 struct part_file {
+  std::string path;
   part_header header; // without the part
   int index = -1, of = -1;
   std::map<std::uint64_t, task_result> records;
@@ -108,6 +110,7 @@ part_file read_part(const std::string& path) {
   if (!header || !header->part || header->plan)
     exit_with(exit_usage, path + " is not a part result (written by --part)");
   part_file p;
+  p.path = path;
   p.header = *header;
   std::tie(p.index, p.of) = *p.header.part;
   p.header.part.reset();
@@ -124,9 +127,8 @@ part_file read_part(const std::string& path) {
     if (!text || !parse_task_line(*text, all, p.header.n, t, r))
       damaged("line " + std::to_string(i + 1) + " does not read");
     check_values(path, i + 1, r, p.header.n);
-    if (static_cast<int>(t % static_cast<std::uint64_t>(p.of)) != p.index ||
-        !p.records.emplace(t, std::move(r)).second)
-      damaged("line " + std::to_string(i + 1) + " holds a task of another part or twice");
+    if (!p.records.emplace(t, std::move(r)).second)
+      damaged("line " + std::to_string(i + 1) + " holds a task twice");
   }
   return p;
 }
@@ -220,12 +222,19 @@ std::vector<search_task> tasks_of_header(const program_description& program,
   return tasks;
 }
 
-// The tasks' results from every part, by task.
-std::vector<std::optional<task_result>> gather(std::vector<part_file>& parts, std::size_t count) {
-  std::vector<std::optional<task_result>> results(count);
+// The tasks' results from every part, by task; `owner` gives each task's part.
+std::vector<std::optional<task_result>> gather(std::vector<part_file>& parts,
+                                               const std::vector<int>& owner) {
+  std::vector<std::optional<task_result>> results(owner.size());
   for (part_file& p : parts)
     for (auto& [t, r] : p.records) {
-      if (t >= count) exit_with(exit_usage, "a part result holds a task beyond the task count");
+      if (t >= owner.size())
+        exit_with(exit_usage, "a part result holds a task beyond the task count");
+      if (owner[t] != p.index)
+        exit_with(exit_usage, "the part result " + p.path +
+                                  " is damaged or incomplete: it holds task " + std::to_string(t) +
+                                  ", which part " + std::to_string(owner[t]) + "/" +
+                                  std::to_string(p.of) + " runs");
       results[t] = std::move(r);
     }
   return results;
@@ -233,14 +242,15 @@ std::vector<std::optional<task_result>> gather(std::vector<part_file>& parts, st
 
 // The first task with a find, which decides (no_task for none, and with a list); every task
 // before it must be there, and without one, every task.
-std::uint64_t first_find(const std::vector<std::optional<task_result>>& results, bool all, int of) {
+std::uint64_t first_find(const std::vector<std::optional<task_result>>& results, bool all,
+                         const std::vector<int>& owner, int of) {
   std::uint64_t first = no_task;
   for (std::uint64_t t = 0; t < results.size(); t++) {
     if (!results[t]) {
       if (first == no_task || t < first)
         exit_with(exit_usage, "task " + std::to_string(t) + " is missing from part " +
-                                  std::to_string(t % static_cast<std::uint64_t>(of)) + "/" +
-                                  std::to_string(of) + " (the part stopped early?)");
+                                  std::to_string(owner[t]) + "/" + std::to_string(of) +
+                                  " (the part stopped early?)");
       continue;
     }
     if (!all && results[t]->found && first == no_task) first = t;
@@ -270,8 +280,9 @@ int merge_parts(const program_description& program, const run_options& options) 
   const run_options shown = listing_of(header, options);
   check_parts(parts, header);
   const std::vector<search_task> tasks = tasks_of_header(program, header, shown);
-  std::vector<std::optional<task_result>> results = gather(parts, header.tasks);
-  const std::uint64_t first = first_find(results, lists_classes(shown), parts[0].of);
+  const std::vector<int> owner = part_of_tasks(tasks, parts[0].of);
+  std::vector<std::optional<task_result>> results = gather(parts, owner);
+  const std::uint64_t first = first_find(results, lists_classes(shown), owner, parts[0].of);
   const bool capped = lists_supergraphs(shown, program.top_over_supergraphs);
   check_totals(results, capped);
 

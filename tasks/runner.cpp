@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -36,6 +37,7 @@
 #include "json_answer.h"
 #include "lines.h"
 #include "output.h"
+#include "part_share.h"
 #include "plan.h"
 #include "program.h"
 #include "progress.h"
@@ -219,12 +221,11 @@ int cycle_in_progress(const std::vector<search_task>& tasks, const std::vector<s
 }
 
 // The tasks this process runs: all of them, or those of its part.
-std::vector<std::uint64_t> tasks_of_this_process(std::size_t count, const run_options& options) {
-  std::vector<std::uint64_t> mine;
-  for (std::uint64_t t = 0; t < count; t++)
-    if (!options.part || static_cast<int>(t % static_cast<std::uint64_t>(options.part->second)) ==
-                             options.part->first)
-      mine.push_back(t);
+std::vector<std::uint64_t> tasks_of_this_process(const std::vector<search_task>& tasks,
+                                                 const run_options& options) {
+  if (options.part) return tasks_of_part(tasks, options.part->first, options.part->second);
+  std::vector<std::uint64_t> mine(tasks.size());
+  std::iota(mine.begin(), mine.end(), std::uint64_t{0});
   return mine;
 }
 
@@ -541,7 +542,7 @@ int run_tasks(const program_description& program, const search_settings& setting
   run.listed = listed_counts(tasks);
   const std::string header = header_text(header_of(program, run, tasks.size()));
 
-  const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks.size(), options);
+  const std::vector<std::uint64_t> mine = tasks_of_this_process(tasks, options);
   shared_run shared{engine, settings, options, run.n,  program.top_over_supergraphs,
                     tasks,  splits,   mine,    results};
   for (std::uint64_t t : mine)

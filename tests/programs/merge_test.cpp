@@ -95,6 +95,24 @@ TEST_F(MergeInput, ACountBeyond128BitsIsRefused) {
   EXPECT_EQ(r.out, "");
 }
 
+// Each part's header names the other part: both are there, but each holds the other's tasks.
+TEST_F(MergeInput, PartsThatHoldAnotherPartsTasksAreRefused) {
+  std::string files;
+  for (int i = 0; i < 2; i++) {
+    std::string text = slurp(dir + "p" + std::to_string(i));
+    std::string head = *unsealed(text.substr(0, text.find('\n')));
+    const std::string own = "part=" + std::to_string(i) + "/2";
+    head.replace(head.find(own), own.size(), "part=" + std::to_string(1 - i) + "/2");
+    const std::string path = dir + "swapped" + std::to_string(i);
+    std::ofstream(path, std::ios::binary) << sealed(head) << text.substr(text.find('\n') + 1);
+    files += " " + path;
+  }
+  program_result r = merge(files);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("which part"), std::string::npos) << r.err;
+}
+
 // A part line edited and sealed again, as a forger would: a graph's pp value one more than its
 // own, in a found graph's report, a --top list and an --all list. The merge values each graph
 // again and refuses the part.
