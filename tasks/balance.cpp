@@ -72,6 +72,7 @@ std::string path_key(const search_task& task) {
 struct walk_memo {
   const split_graphs& shared;
   split_graphs own;
+  std::atomic<std::uint64_t>* splitting = nullptr; // the listing's count as it goes, or null
 };
 
 // What splitting the graph of `task` gives, split once for the whole listing: a task's walks all
@@ -86,6 +87,7 @@ const split_graph& expand(const search_engine& engine, const search_settings& se
   if (fresh) {
     at->second.below = engine.split(settings, task, at->second.after);
     memo.own.made++;
+    if (memo.splitting) memo.splitting->fetch_add(1, std::memory_order_relaxed);
   }
   return at->second;
 }
@@ -193,6 +195,10 @@ struct balance_state {
   std::priority_queue<place, std::vector<place>, lighter_task> heaviest{lighter_task{this}};
 };
 
+std::atomic<std::uint64_t>* splitting_of(balance_state& st) {
+  return st.reach ? &st.reach->splitting : nullptr;
+}
+
 // The larger share of the run, by graphs or by work, against `of`.
 double share_of(const entry& e, const task_size& of) {
   return std::max(of.graphs > 0 ? e.size.graphs / of.graphs : 0.0,
@@ -252,7 +258,7 @@ std::vector<task_size> shared_out(const entry& e, const std::vector<search_task>
 // The task at p replaced by the tasks one ear below it.
 void split_at(balance_state& st, place p) {
   const int n = st.settings.n;
-  walk_memo here{st.memo, {}};
+  walk_memo here{st.memo, {}, splitting_of(st)};
   const split_graph& parts = expand(st.engine, st.settings, p->task, here);
   std::vector<search_task> below = parts.below;
   const search_counts after = parts.after;
@@ -288,7 +294,11 @@ bool plan_round(balance_state& st) {
   const bool opening = st.first.nodes == 0 && st.first.graphs == 0;
   for (walk_job& job : st.jobs) take_walks(st, job);
   if (opening) st.first = st.total;
-  if (st.reach) *st.reach = {st.total, st.memo.made};
+  if (st.reach) {
+    st.reach->total = st.total;
+    st.reach->made = st.memo.made;
+    st.reach->goal = st.limits.budget(st.total.nodes);
+  }
   for (walk_job& job : st.jobs) st.heaviest.push(job.at);
   st.jobs.clear();
   while (!st.heaviest.empty() && st.jobs.size() < round_size) {
@@ -322,7 +332,7 @@ struct round_sync {
 void walk_jobs(balance_state& st, round_sync& sync) {
   for (std::size_t i = sync.next++; i < st.jobs.size(); i = sync.next++) {
     walk_job& job = st.jobs[i];
-    walk_memo found{st.memo, {}};
+    walk_memo found{st.memo, {}, splitting_of(st)};
     try {
       job.size = estimate_size(st.engine, st.settings, job.at->task, job.more, found, job.first);
     } catch (...) {
@@ -387,6 +397,7 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
                                   std::vector<search_task> tasks, const balance_limits& limits,
                                   int threads, split_graphs* splits, listing_reach* reach) {
   balance_state st{engine, settings, limits, reach};
+  if (reach) reach->goal = limits.most_spent;
   for (search_task& t : tasks) {
     st.list.push_back(entry{std::move(t), {}, 0});
     st.jobs.push_back(walk_job{std::prev(st.list.end()), 0, limits.walks});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,10 +55,14 @@ struct balance_limits {
 };
 
 // How far a listing got, read where it is called off (--estimate's time is up): after each
-// round, the walks' estimate of the run and the graphs they split.
+// round, the walks' estimate of the run and the graphs they split; as they go, the graphs split
+// so far, against how many the listing splits in all (its walks' budget; the most a budget can
+// be before the first round's estimate): what the time it needs is judged by.
 struct listing_reach {
   task_size total{};
   double made = 0;
+  std::atomic<std::uint64_t> splitting{0};
+  double goal = 0;
 };
 
 // `tasks` (in visiting order) with the task of the largest estimated share of the run replaced

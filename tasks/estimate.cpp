@@ -375,9 +375,12 @@ void time_from_timed(estimate& e, const timed_tasks& timed,
   }
 }
 
-// A listing called off: its walks' estimate of the count, once they have walked every task of
-// the coarse cut (Knuth's estimator, unbiased but of unknown spread: two walks a task).
-void from_reach(estimate& e, const listing_reach& reach) {
+// A listing called off after `spent` seconds: the time it needs, from the graphs it split against
+// those it splits in all; and its walks' estimate of the count, once they have walked every task
+// of the coarse cut (Knuth's estimator, unbiased but of unknown spread: a few walks a task).
+void from_reach(estimate& e, const listing_reach& reach, double spent) {
+  const double split = static_cast<double>(reach.splitting.load());
+  if (split > 0) e.listing_needs = spent * std::max(1.0, reach.goal / split);
   if (reach.made <= 0) return;
   e.graphs = reach.total.graphs;
   e.from_walks = true;
@@ -407,7 +410,7 @@ estimate estimate_run(const search_engine& engine, const search_settings& settin
     e.cut_short = true;
     e.seconds_error = e.graphs_error = unknown_error;
     e.spent = seconds_now() - started;
-    if (reach) from_reach(e, *reach);
+    if (reach) from_reach(e, *reach, e.spent);
     return e;
   }
   e.tasks = run_tasks.size();

@@ -30,6 +30,9 @@ struct estimate {
   double spent = 0; // seconds the estimate took
   // The tasks could not be listed in the time, but the listing's first walks gave `graphs`.
   bool from_walks = false;
+  // Where the tasks could not be listed in the time: the seconds listing them takes, judged by
+  // how far it got (0: unknown).
+  double listing_needs = 0;
 };
 
 // Counts on tasks of a deep cut drawn at random (the same draw every time) and times the run's

@@ -45,22 +45,36 @@ std::string part_time_text(double seconds) {
   return text;
 }
 
+// Where the tasks could not be listed: how long listing takes, where known, and what to do.
+std::string listing_advice(const estimate& e) {
+  const std::string plan = " (with --plan FILE, once for every estimate and run)";
+  if (e.listing_needs <= 0) return "; --estimate-time gives it longer" + plan;
+  // The listing may take a quarter of the estimate's time.
+  const double asked = 4 * e.listing_needs;
+  char text[160];
+  if (asked < 60)
+    std::snprintf(text, sizeof text, " (listing them takes about %.0f s); --estimate-time %.0fs",
+                  e.listing_needs, std::ceil(asked));
+  else
+    std::snprintf(text, sizeof text, " (listing them takes about %s); --estimate-time %.0fm",
+                  part_time_text(std::round(e.listing_needs / 6) * 6).c_str(),
+                  std::ceil(asked / 60));
+  return text + std::string(" gives it the time") + plan;
+}
+
 } // namespace
 
 void write_estimate(const estimate& e, const char* program, int n, double per_part, int threads) {
   if (e.tasks == 0 && e.from_walks) {
     std::fprintf(stderr,
                  "%s %d: about %.2e completed graphs by the listing's first walks, a rough figure: "
-                 "the run's tasks were not listed in %.1f s; --estimate-time gives it longer "
-                 "(with --plan FILE, once for every estimate and run)\n",
-                 program, n, e.graphs, e.spent);
+                 "the run's tasks were not listed in %.1f s%s\n",
+                 program, n, e.graphs, e.spent, listing_advice(e).c_str());
     return;
   }
   if (e.tasks == 0) {
-    std::fprintf(stderr,
-                 "%s %d: not even the run's tasks could be listed in %.1f s; --estimate-time gives "
-                 "it longer (with --plan FILE, once for every estimate and run)\n",
-                 program, n, e.spent);
+    std::fprintf(stderr, "%s %d: not even the run's tasks could be listed in %.1f s%s\n", program,
+                 n, e.spent, listing_advice(e).c_str());
     return;
   }
   std::string time = "an unknown time";
@@ -119,7 +133,8 @@ void json_write_estimate(const estimate& e, const char* program, int n, double p
                           {"cut_short", e.cut_short},
                           {"too_coarse", too_coarse(e)},
                           {"spent_seconds", e.spent},
-                          {"from_first_walks", e.from_walks}};
+                          {"from_first_walks", e.from_walks},
+                          {"listing_needs_seconds", e.listing_needs}};
   document["parts_for_an_hour_each"] = suggested_parts(e, 3600, 1);
   document["parts"] = {{"seconds_each", per_part},
                        {"threads_each", threads},

@@ -175,8 +175,37 @@ TEST(EstimateListing, CalledOffSaysWhatItsWalksFound) {
   EXPECT_TRUE(std::regex_search(
       text.err, std::regex("^allsearch 24: (about [0-9.e+]+ completed graphs by the listing's "
                            "first walks, a rough figure: the run's tasks were not listed in "
-                           "[0-9.]+ s;|not even the run's tasks could be listed in)")))
+                           "[0-9.]+ s|not even the run's tasks could be listed in)")))
       << text.err;
+}
+
+// A listing called off says how long it takes, from how far it got, and the --estimate-time
+// that gives it the time (a quarter of the estimate's time goes to listing). At n = 34 the
+// listing takes minutes: four seconds of estimate do not reach its end.
+TEST(EstimateListing, CalledOffSaysHowLongListingTakes) {
+  const std::string allsearch = program_path("allsearch");
+  const std::string args = "34 -j 2 --estimate --estimate-time 4";
+  program_result r = run_program(allsearch, "", args + " --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json d = json::parse(r.out);
+  ASSERT_EQ(d["tasks"], 0) << r.out;
+  const double needs = d["estimate"]["listing_needs_seconds"].get<double>();
+  EXPECT_GT(needs, d["estimate"]["spent_seconds"].get<double>()) << r.out;
+  EXPECT_LT(needs, 86400.0) << r.out;
+
+  program_result text = run_program(allsearch, "", args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(one_line(text.err), "") << text.err;
+  std::smatch asked;
+  ASSERT_TRUE(std::regex_search(text.err, asked,
+                                std::regex("\\(listing them takes about ([0-9.]+) (s|min|h)\\); "
+                                           "--estimate-time ([0-9]+)(s|m) gives it the time")))
+      << text.err;
+  auto seconds = [](const std::string& number, const std::string& unit) {
+    return std::stod(number) * (unit == "h" ? 3600 : unit == "min" || unit == "m" ? 60 : 1);
+  };
+  // Four times the listing, rounded up (the listing's figure is itself rounded to a tenth).
+  EXPECT_GE(seconds(asked[3], asked[4]), 4 * seconds(asked[1], asked[2]) * 0.9) << text.err;
 }
 
 // Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
