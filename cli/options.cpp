@@ -168,8 +168,9 @@ const std::vector<option_row> common_rows = {
              &run_options::part_time, "2h"),
     threads_row("worker threads, 0 for every core the process may use (default 1, at most 1024)"),
     {"--part", "I/M",
-     "run only the tasks numbered I modulo M and write this part's result, to be joined by "
-     "--merge",
+     "run only part I of the run's tasks cut into M parts (the tasks numbered I modulo M; "
+     "allsearch's shared out by their estimated sizes) and write this part's result, to be "
+     "joined by --merge",
      option_role::run, read_part, nullptr, "0/2"},
     files_row("--merge", "join the part results in these files and write what the whole run writes",
               option_role::output, &run_options::merge, "part0"),

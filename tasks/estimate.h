@@ -31,7 +31,8 @@ struct estimate {
   // The tasks could not be listed in the time, but the listing's first walks gave `graphs`.
   bool from_walks = false;
   // Where the tasks could not be listed in the time: the seconds listing them takes, judged by
-  // how far it got (0: unknown).
+  // how far it got (0: unknown). The first graphs split cost the most, so it errs high: twice to
+  // four times at n = 32 and 34.
   double listing_needs = 0;
 };
 

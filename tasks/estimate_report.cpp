@@ -53,10 +53,11 @@ std::string listing_advice(const estimate& e) {
   const double asked = 4 * e.listing_needs;
   char text[160];
   if (asked < 60)
-    std::snprintf(text, sizeof text, " (listing them takes about %.0f s); --estimate-time %.0fs",
+    std::snprintf(text, sizeof text,
+                  " (listing them takes up to about %.0f s); --estimate-time %.0fs",
                   e.listing_needs, std::ceil(asked));
   else
-    std::snprintf(text, sizeof text, " (listing them takes about %s); --estimate-time %.0fm",
+    std::snprintf(text, sizeof text, " (listing them takes up to about %s); --estimate-time %.0fm",
                   part_time_text(std::round(e.listing_needs / 6) * 6).c_str(),
                   std::ceil(asked / 60));
   return text + std::string(" gives it the time") + plan;

@@ -179,7 +179,7 @@ TEST(EstimateListing, CalledOffSaysWhatItsWalksFound) {
       << text.err;
 }
 
-// A listing called off says how long it takes, from how far it got, and the --estimate-time
+// A listing called off says how long it takes at most, from how far it got, and the --estimate-time
 // that gives it the time (a quarter of the estimate's time goes to listing). At n = 34 the
 // listing takes minutes: four seconds of estimate do not reach its end.
 TEST(EstimateListing, CalledOffSaysHowLongListingTakes) {
@@ -197,9 +197,10 @@ TEST(EstimateListing, CalledOffSaysHowLongListingTakes) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(one_line(text.err), "") << text.err;
   std::smatch asked;
-  ASSERT_TRUE(std::regex_search(text.err, asked,
-                                std::regex("\\(listing them takes about ([0-9.]+) (s|min|h)\\); "
-                                           "--estimate-time ([0-9]+)(s|m) gives it the time")))
+  ASSERT_TRUE(
+      std::regex_search(text.err, asked,
+                        std::regex("\\(listing them takes up to about ([0-9.]+) (s|min|h)\\); "
+                                   "--estimate-time ([0-9]+)(s|m) gives it the time")))
       << text.err;
   auto seconds = [](const std::string& number, const std::string& unit) {
     return std::stod(number) * (unit == "h" ? 3600 : unit == "min" || unit == "m" ? 60 : 1);
