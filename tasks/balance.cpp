@@ -195,6 +195,7 @@ struct balance_state {
   std::priority_queue<place, std::vector<place>, lighter_task> heaviest{lighter_task{this}};
 };
 
+// Where the walks count the graphs they split as they go (--estimate reads it), or null.
 std::atomic<std::uint64_t>* splitting_of(balance_state& st) {
   return st.reach ? &st.reach->splitting : nullptr;
 }

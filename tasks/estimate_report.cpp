@@ -49,17 +49,20 @@ std::string part_time_text(double seconds) {
 std::string listing_advice(const estimate& e) {
   const std::string plan = " (with --plan FILE, once for every estimate and run)";
   if (e.listing_needs <= 0) return "; --estimate-time gives it longer" + plan;
-  // The listing may take a quarter of the estimate's time.
-  const double asked = 4 * e.listing_needs;
-  char text[160];
-  if (asked < 60)
-    std::snprintf(text, sizeof text,
-                  " (listing them takes up to about %.0f s); --estimate-time %.0fs",
-                  e.listing_needs, std::ceil(asked));
+  char needs[32], asked[32], text[160];
+  if (e.listing_needs < 60)
+    std::snprintf(needs, sizeof needs, "%.0f s", e.listing_needs);
   else
-    std::snprintf(text, sizeof text, " (listing them takes up to about %s); --estimate-time %.0fm",
-                  part_time_text(std::round(e.listing_needs / 6) * 6).c_str(),
-                  std::ceil(asked / 60));
+    std::snprintf(needs, sizeof needs, "%s",
+                  part_time_text(std::round(e.listing_needs / 6) * 6).c_str());
+  // The listing may take a quarter of the estimate's time.
+  const double time = 4 * e.listing_needs;
+  if (time < 60)
+    std::snprintf(asked, sizeof asked, "%.0fs", std::ceil(time));
+  else
+    std::snprintf(asked, sizeof asked, "%.0fm", std::ceil(time / 60));
+  std::snprintf(text, sizeof text, " (listing them takes up to about %s); --estimate-time %s",
+                needs, asked);
   return text + std::string(" gives it the time") + plan;
 }
 
