@@ -1,6 +1,6 @@
-// Parts of even estimated size: a task of a large run may hold as much as a part of 64, and
-// handing the tasks round in turn left the largest part of 64 at 1.6 times the mean at n = 28;
-// the largest first, each to the emptiest part, left it at 1.2 (from every task's count).
+// Parts of even estimated size: handing allsearch's tasks round in turn left the largest part of
+// 64 at 1.4 times the mean at n = 28 and 30; the largest first, each to the emptiest part, at 1.2
+// and 1.34 (from every task's count of whole runs).
 #include "part_share.h"
 
 #include <algorithm>
