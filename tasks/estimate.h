@@ -41,7 +41,8 @@ struct estimate {
 // each, less where a few hundred small tasks and a few dozen of the run's take less): a listing
 // or a sampled task still going on when its share of the time is up is called off. A run whose
 // tasks cannot be listed in a quarter of the time has no task count (0) and no figures but,
-// where `reach` is the listing's, the count its first walks had found.
+// where `reach` is the listing's, the count its first walks had found and how long listing takes
+// (listing_needs).
 estimate estimate_run(const search_engine& engine, const search_settings& settings,
                       const std::function<std::vector<search_task>()>& list_tasks, double budget,
                       const listing_reach* reach = nullptr);
