@@ -145,7 +145,8 @@ std::vector<search_task> tasks_to_estimate(const program_description& program,
                                            listing_reach& reach) {
   const search_engine& engine = engine_of(program, run.options);
   const auto listed = [&] {
-    return task_list(engine, settings, threads_asked(run.options), nullptr, &reach);
+    return task_list(engine, settings, threads_asked(run.options), nullptr, &reach,
+                     weighs_parts(run.options));
   };
   if (run.options.plan.empty()) return listed();
   return planned_tasks(run.options.plan, header_of(program, run, 0), listed);

@@ -211,7 +211,8 @@ void check_parts(const std::vector<part_file>& parts, const part_header& header)
 std::vector<search_task> tasks_of_header(const program_description& program,
                                          const part_header& header, const run_options& listing) {
   const auto listed = [&] {
-    return task_list(engine_of(program, listing), settings_of(program, listing, header.n));
+    return task_list(engine_of(program, listing), settings_of(program, listing, header.n), 1,
+                     nullptr, nullptr, true);
   };
   std::vector<search_task> tasks =
       listing.plan.empty() ? listed() : planned_tasks(listing.plan, header, listed);

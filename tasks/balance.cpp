@@ -193,6 +193,9 @@ struct balance_state {
   split_graphs memo{};
   std::vector<walk_job> jobs{};
   std::priority_queue<place, std::vector<place>, lighter_task> heaviest{lighter_task{this}};
+  // The last round (walks_for_the_rest) keeps no splits: they would triple the listing's memory
+  // (130 MB to 520 MB at n = 30), for graphs that the run grows again in a few seconds.
+  bool last_round = false;
 };
 
 // Where the walks count the graphs they split as they go (--estimate reads it), or null.
@@ -298,7 +301,12 @@ bool plan_round(balance_state& st) {
   if (st.reach) {
     st.reach->total = st.total;
     st.reach->made = st.memo.made;
-    st.reach->goal = st.limits.budget(st.total.nodes);
+    // The rest's walks, when every task is walked, at about one graph split a walk.
+    st.reach->goal =
+        st.limits.budget(st.total.nodes) +
+        (st.limits.walk_every_task
+             ? st.limits.walks * static_cast<double>(st.limits.most_tasks(st.total.nodes))
+             : 0);
   }
   for (walk_job& job : st.jobs) st.heaviest.push(job.at);
   st.jobs.clear();
@@ -318,6 +326,27 @@ bool plan_round(balance_state& st) {
           walk_job{p, p->walks, p->walks == 0 ? st.limits.walks : st.limits.most_walks - p->walks});
   }
   return !st.jobs.empty();
+}
+
+// The tasks that no walk reached, those split from others once the walks had spent their
+// budget, chosen for one more round of walks. Their estimates are their parents' shared out by
+// the guesses, which at n = 30 put three times the graphs of the median such task in it, and
+// far fewer than it holds in those the guesses underrate; sharing parts out by them left the
+// largest of 64 parts 1.32 times the mean, by their walks 1.2 times. True if there are any.
+bool walks_for_the_rest(balance_state& st) {
+  for (place p = st.list.begin(); p != st.list.end(); ++p)
+    if (p->walks == 0) st.jobs.push_back(walk_job{p, 0, st.limits.walks});
+  st.last_round = true;
+  if (st.reach)
+    st.reach->goal = st.memo.made + st.limits.walks * static_cast<double>(st.jobs.size());
+  return !st.jobs.empty();
+}
+
+// The last round's walks taken in; no round follows.
+bool take_round(balance_state& st) {
+  for (walk_job& job : st.jobs) take_walks(st, job);
+  st.jobs.clear();
+  return false;
 }
 
 // What the threads of the rounds share: the next job to take, whether another round follows,
@@ -340,18 +369,19 @@ void walk_jobs(balance_state& st, round_sync& sync) {
       std::lock_guard<std::mutex> hold(sync.failing);
       if (!sync.failed) sync.failed = std::current_exception();
     }
-    job.found = std::move(found.own);
+    if (!st.last_round) job.found = std::move(found.own);
   }
 }
 
-// Each round's walks spread over the threads; the plan between rounds is made by one of them
-// while the others wait, so that it sees the same whatever the number of threads.
-void walk_in_rounds(balance_state& st, int threads) {
+// Each round's walks spread over the threads; `next_round`, which plans the next round and says
+// whether there is one, is run by one of them while the others wait, so that it sees the same
+// whatever the number of threads.
+void walk_in_rounds(balance_state& st, int threads, bool (*next_round)(balance_state&)) {
   round_sync rs;
-  auto between = [&st, &rs]() noexcept {
+  auto between = [&st, &rs, next_round]() noexcept {
     if (!rs.failed) {
       try {
-        rs.more = plan_round(st);
+        rs.more = next_round(st);
       } catch (...) {
         rs.failed = std::current_exception();
       }
@@ -403,7 +433,8 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
     st.list.push_back(entry{std::move(t), {}, 0});
     st.jobs.push_back(walk_job{std::prev(st.list.end()), 0, limits.walks});
   }
-  walk_in_rounds(st, threads);
+  walk_in_rounds(st, threads, plan_round);
+  if (limits.walk_every_task && walks_for_the_rest(st)) walk_in_rounds(st, threads, take_round);
   if (splits) *splits = std::move(st.memo);
   std::vector<search_task> out;
   out.reserve(st.list.size());

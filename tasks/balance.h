@@ -37,6 +37,9 @@ struct balance_limits {
   double share = 0.001; // a task estimated above this share of the run is split
   int walks = 4;        // walks per task
   int most_walks = 16;  // walks per task that may pass `share`
+  // Whether every task is walked, not only those the walks' budget reached: the weights that
+  // share a run out into parts are worth a longer listing, which a plan makes once.
+  bool walk_every_task = false;
   // The walks may split this share of the graphs the run grows, at least `least_spent` (a
   // listing of a few hundredths of a second is not worth sparing) and at most `most_spent`:
   // every process that runs a part lists the tasks, and a large run is balanced long before.

@@ -380,15 +380,20 @@ search_settings settings_of(const program_description& program, const run_option
 }
 
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
-                                   int threads, split_graphs* splits, listing_reach* reach) {
+                                   int threads, split_graphs* splits, listing_reach* reach,
+                                   bool weigh_every_task) {
   // An engine that can split its tasks starts from a coarse cut and splits the largest tasks
   // until none holds much of the run.
   if (engine.split)
     return balanced(engine, settings,
                     cut_search(engine, settings, coarse_target, 2 * coarse_target),
-                    balance_limits{}, threads, splits, reach);
+                    balance_limits{.walk_every_task = weigh_every_task}, threads, splits, reach);
   // Beyond twice the target, handing the tasks out would cost more than it balances.
   return cut_search(engine, settings, task_target, 2 * task_target);
+}
+
+bool weighs_parts(const run_options& options) {
+  return options.part || !options.plan.empty();
 }
 
 search_counts listed_counts(const std::vector<search_task>& tasks) {
@@ -430,7 +435,8 @@ task_source tasks_of_run(const program_description& program, const search_settin
   const search_engine& engine = engine_of(program, options);
   auto list = [&] {
     const auto listed = [&] {
-      return task_list(engine, settings, threads_asked(options), &splits);
+      return task_list(engine, settings, threads_asked(options), &splits, nullptr,
+                       weighs_parts(options));
     };
     std::vector<search_task> tasks =
         options.plan.empty() ? listed()

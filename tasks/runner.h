@@ -28,10 +28,15 @@ search_counts listed_counts(const std::vector<search_task>& tasks);
 // thousand tasks, or for an engine that splits, tasks of even size. It depends only on the
 // engine, n and the search options; `threads` only share the work of listing them.
 // `splits`, when given, gets the graphs that listing them split (see run_split); `reach`, how far
-// a listing that splits got.
+// a listing that splits got. `weigh_every_task` walks every task for its weight, as the tasks
+// that share a run out into parts are listed (weighs_parts).
 std::vector<search_task> task_list(const search_engine& engine, const search_settings& settings,
                                    int threads = 1, split_graphs* splits = nullptr,
-                                   listing_reach* reach = nullptr);
+                                   listing_reach* reach = nullptr, bool weigh_every_task = false);
+
+// Whether a run's tasks may share it out into parts, by their weights: with --part, and in a
+// plan, which parts read. The merge of parts lists them so too.
+bool weighs_parts(const run_options& options);
 
 // The header of the run's part results and checkpoint.
 part_header header_of(const program_description& program, const run_state& run, std::size_t tasks);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,5 +104,46 @@ INSTANTIATE_TEST_SUITE_P(
       return case_name(info.param.blocks ? "blocks" : "bridgeless",
                        std::to_string(info.param.n) + (info.param.exhaustive ? "_exhaustive" : ""));
     });
+
+// The tasks that share a run out into parts are weighed by walks down every one of them: the
+// tasks are those of the plain listing, on any number of threads alike, and their weights stand
+// nearer the counts the tasks turn out to hold than those shared out by the engine's guesses.
+class EveryTaskWeighed : public Listing {};
+
+// A task's weight against its count, as the factor between them.
+double log_error(const search_task& task, const search_counts& counts) {
+  return std::abs(std::log((task.weight + 1) / (static_cast<double>(counts.graphs) + 1)));
+}
+
+TEST_P(EveryTaskWeighed, TheTasksStayAndTheWeightsComeNearerTheCounts) {
+  const std::vector<search_task> guessed = task_list(engine, settings, 2);
+  const std::vector<search_task> walked = task_list(engine, settings, 1, nullptr, nullptr, true);
+  ASSERT_EQ(walked.size(), guessed.size());
+  double guessed_error = 0, walked_error = 0;
+  std::size_t reweighed = 0;
+  for (std::size_t t = 0; t < walked.size(); t++) {
+    search_task same = walked[t];
+    same.weight = guessed[t].weight;
+    ASSERT_EQ(same, guessed[t]) << "task " << t;
+    if (walked[t].weight == guessed[t].weight) continue;
+    reweighed++;
+    const search_counts counts = engine.run(settings, walked[t], t);
+    guessed_error += log_error(guessed[t], counts);
+    walked_error += log_error(walked[t], counts);
+  }
+  EXPECT_GT(reweighed, 0U);
+  EXPECT_LT(walked_error, guessed_error / 2);
+  for (int threads : {2, 3})
+    EXPECT_EQ(task_list(engine, settings, threads, nullptr, nullptr, true), walked) << threads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryTaskWeighed,
+                         testing::Values(listing_case{16, false, false},
+                                         listing_case{18, false, false},
+                                         listing_case{20, true, false}),
+                         [](const auto& info) {
+                           return case_name(info.param.blocks ? "blocks" : "bridgeless",
+                                            std::to_string(info.param.n));
+                         });
 
 } // namespace
