@@ -332,7 +332,7 @@ bool plan_round(balance_state& st) {
 // budget, chosen for one more round of walks. Their estimates are their parents' shared out by
 // the guesses, which at n = 30 put three times the graphs of the median such task in it, and
 // far fewer than it holds in those the guesses underrate; sharing parts out by them left the
-// largest of 64 parts 1.32 times the mean, by their walks 1.2 times. True if there are any.
+// largest of 64 parts 1.34 times the mean, by their walks 1.17 times. True if there are any.
 bool walks_for_the_rest(balance_state& st) {
   for (place p = st.list.begin(); p != st.list.end(); ++p)
     if (p->walks == 0) st.jobs.push_back(walk_job{p, 0, st.limits.walks});
