@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -301,12 +302,7 @@ bool plan_round(balance_state& st) {
   if (st.reach) {
     st.reach->total = st.total;
     st.reach->made = st.memo.made;
-    // The rest's walks, when every task is walked, at about one graph split a walk.
-    st.reach->goal =
-        st.limits.budget(st.total.nodes) +
-        (st.limits.walk_every_task
-             ? st.limits.walks * static_cast<double>(st.limits.most_tasks(st.total.nodes))
-             : 0);
+    st.reach->goal = st.limits.most_split(st.total.nodes);
   }
   for (walk_job& job : st.jobs) st.heaviest.push(job.at);
   st.jobs.clear();
@@ -428,7 +424,7 @@ std::vector<search_task> balanced(const search_engine& engine, const search_sett
                                   std::vector<search_task> tasks, const balance_limits& limits,
                                   int threads, split_graphs* splits, listing_reach* reach) {
   balance_state st{engine, settings, limits, reach};
-  if (reach) reach->goal = limits.most_spent;
+  if (reach) reach->goal = limits.most_split(std::numeric_limits<double>::infinity());
   for (search_task& t : tasks) {
     st.list.push_back(entry{std::move(t), {}, 0});
     st.jobs.push_back(walk_job{std::prev(st.list.end()), 0, limits.walks});

@@ -55,12 +55,17 @@ struct balance_limits {
   std::size_t most_tasks(double nodes) const {
     return static_cast<std::size_t>(std::clamp(nodes, 100.0, 50000.0));
   }
+  // The most graphs a listing splits for such a run: the walks' budget, and when every task is
+  // walked, the last round's walks at about one graph each.
+  double most_split(double nodes) const {
+    return budget(nodes) + (walk_every_task ? walks * static_cast<double>(most_tasks(nodes)) : 0);
+  }
 };
 
 // How far a listing got, read where it is called off (--estimate's time is up): after each
 // round, the walks' estimate of the run and the graphs they split; as they go, the graphs split
-// so far, against how many the listing splits in all (its walks' budget; the most a budget can
-// be before the first round's estimate): what the time it needs is judged by.
+// so far, against how many the listing splits in all (balance_limits::most_split; for any run
+// before the first round's estimate): what the time it needs is judged by.
 struct listing_reach {
   task_size total{};
   double made = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -207,6 +208,22 @@ TEST(EstimateListing, CalledOffSaysHowLongListingTakes) {
   };
   // Four times the listing, rounded up (the listing's figure is itself rounded to a tenth).
   EXPECT_GE(seconds(asked[3], asked[4]), 4 * seconds(asked[1], asked[2]) * 0.9) << text.err;
+}
+
+// A listing for parts walks every task besides splitting: called off as early, it says it needs
+// far longer than the run's own listing (the plan is not written).
+TEST(EstimateListing, ForPartsCountsTheWalksOfEveryTask) {
+  const std::string allsearch = program_path("allsearch");
+  const std::string plan = testing::TempDir() + "estimate_listing_" + std::to_string(getpid());
+  auto needs = [&](const std::string& more) {
+    program_result r =
+        run_program(allsearch, "", "34 -j 2 --estimate --estimate-time 4 --json" + more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(r.out)["estimate"]["listing_needs_seconds"].get<double>();
+  };
+  const double own = needs(""), for_parts = needs(" --plan " + plan);
+  EXPECT_GT(for_parts, 3 * own);
+  EXPECT_FALSE(std::ifstream(plan).good());
 }
 
 // Where the system starts no thread for the timer (a process limit, `ulimit -u 1`), the estimate
